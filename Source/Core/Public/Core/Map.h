@@ -1,0 +1,389 @@
+// TMap and TSet: hash containers that iterate in insertion order.
+//
+// A key's hash comes from GetTypeHash(Key) (see Hash.h) and its equality from
+// operator==, so FString keys compare without regard to case. Adding a key that
+// is present replaces its value in place: the entry keeps its position in the
+// iteration order. Removal leaves a hole that later iteration skips; holes are
+// compacted away when they outnumber the live entries.
+//
+// Changing a container while iterating over it is a bug. Pointers returned by
+// Find stay valid until the container is changed.
+#pragma once
+
+#include "Core/Array.h"
+#include "Core/Check.h"
+#include "Core/CoreTypes.h"
+#include "Core/Hash.h"
+
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+template <typename K, typename V>
+struct TKeyValue
+{
+    K Key;
+    V Value;
+
+    friend bool operator==(const TKeyValue& A, const TKeyValue& B)
+    {
+        return A.Key == B.Key && A.Value == B.Value;
+    }
+};
+
+namespace QzMapDetail
+{
+struct FEqualTo
+{
+    template <typename T>
+    bool operator()(const T& A, const T& B) const
+    {
+        return A == B;
+    }
+};
+
+// Insertion-ordered storage of elements with an index by key.
+template <typename Element, typename Key, typename KeyOf>
+class TOrderedTable
+{
+public:
+    template <typename SlotVector, typename ElementType>
+    class TIterator
+    {
+    public:
+        TIterator(SlotVector* InSlots, size_t InIndex) : Slots(InSlots), Index(InIndex) { Skip(); }
+        ElementType& operator*() const { return *(*Slots)[Index]; }
+        ElementType* operator->() const { return &*(*Slots)[Index]; }
+        TIterator& operator++()
+        {
+            ++Index;
+            Skip();
+            return *this;
+        }
+        bool operator==(const TIterator& Other) const { return Index == Other.Index; }
+
+    private:
+        void Skip()
+        {
+            while (Index < Slots->size() && !(*Slots)[Index].has_value())
+            {
+                ++Index;
+            }
+        }
+        SlotVector* Slots;
+        size_t Index;
+    };
+
+    using FSlots = std::vector<std::optional<Element>>;
+    using iterator = TIterator<FSlots, Element>;
+    using const_iterator = TIterator<const FSlots, const Element>;
+
+    int32 Num() const { return static_cast<int32>(Index.size()); }
+
+    Element* FindElement(const Key& InKey)
+    {
+        const auto It = Index.find(InKey);
+        return It == Index.end() ? nullptr : &*Slots[It->second];
+    }
+    const Element* FindElement(const Key& InKey) const
+    {
+        const auto It = Index.find(InKey);
+        return It == Index.end() ? nullptr : &*Slots[It->second];
+    }
+
+    // Inserts Item, or replaces the element with an equal key in its place.
+    Element& Insert(Element&& Item)
+    {
+        const auto It = Index.find(KeyOf::Get(Item));
+        if (It != Index.end())
+        {
+            std::optional<Element>& Slot = Slots[It->second];
+            Slot.reset();
+            Slot.emplace(std::move(Item));
+            return *Slot;
+        }
+        Index.emplace(KeyOf::Get(Item), Slots.size());
+        Slots.emplace_back(std::move(Item));
+        return *Slots.back();
+    }
+
+    bool Remove(const Key& InKey)
+    {
+        const auto It = Index.find(InKey);
+        if (It == Index.end())
+        {
+            return false;
+        }
+        const size_t SlotIndex = It->second;
+        Index.erase(It);
+        // Reset the slot after the index entry is gone: the element may own the
+        // key that the index entry was built from.
+        Slots[SlotIndex].reset();
+        ++Holes;
+        if (Holes > 8 && Holes > Index.size())
+        {
+            Compact();
+        }
+        return true;
+    }
+
+    void Empty()
+    {
+        FSlots().swap(Slots);
+        Index = {};
+        Holes = 0;
+    }
+    void Reset()
+    {
+        Index.clear();
+        Slots.clear();
+        Holes = 0;
+    }
+    void Reserve(int32 Count)
+    {
+        Slots.reserve(static_cast<size_t>(Count));
+        Index.reserve(static_cast<size_t>(Count));
+    }
+
+    iterator begin() { return iterator(&Slots, 0); }
+    iterator end() { return iterator(&Slots, Slots.size()); }
+    const_iterator begin() const { return const_iterator(&Slots, 0); }
+    const_iterator end() const { return const_iterator(&Slots, Slots.size()); }
+
+private:
+    void Compact()
+    {
+        FSlots Live;
+        Live.reserve(Index.size());
+        for (std::optional<Element>& Slot : Slots)
+        {
+            if (Slot.has_value())
+            {
+                Index[KeyOf::Get(*Slot)] = Live.size();
+                Live.emplace_back(std::move(*Slot));
+            }
+        }
+        Slots.swap(Live);
+        Holes = 0;
+    }
+
+    FSlots Slots;
+    std::unordered_map<Key, size_t, FQzHasher, FEqualTo> Index;
+    size_t Holes = 0;
+};
+
+template <typename K, typename V>
+struct TPairKeyOf
+{
+    static const K& Get(const TKeyValue<K, V>& Pair) { return Pair.Key; }
+};
+
+template <typename T>
+struct TSelfKeyOf
+{
+    static const T& Get(const T& Item) { return Item; }
+};
+} // namespace QzMapDetail
+
+template <typename K, typename V>
+class TMap
+{
+    using FTable = QzMapDetail::TOrderedTable<TKeyValue<K, V>, K, QzMapDetail::TPairKeyOf<K, V>>;
+
+public:
+    using KeyType = K;
+    using ValueType = V;
+    using ElementType = TKeyValue<K, V>;
+    using iterator = typename FTable::iterator;
+    using const_iterator = typename FTable::const_iterator;
+
+    TMap() = default;
+    TMap(std::initializer_list<TKeyValue<K, V>> Init)
+    {
+        for (const TKeyValue<K, V>& Pair : Init)
+        {
+            Add(Pair.Key, Pair.Value);
+        }
+    }
+
+    int32 Num() const { return Table.Num(); }
+    bool IsEmpty() const { return Table.Num() == 0; }
+
+    // Adds the pair, or replaces the value of an equal key in its place.
+    V& Add(const K& Key, const V& Value) { return Table.Insert(TKeyValue<K, V>{Key, Value}).Value; }
+    V& Add(const K& Key, V&& Value) { return Table.Insert(TKeyValue<K, V>{Key, std::move(Value)}).Value; }
+    V& Add(K&& Key, V&& Value)
+    {
+        return Table.Insert(TKeyValue<K, V>{std::move(Key), std::move(Value)}).Value;
+    }
+    V& Add(K&& Key, const V& Value) { return Table.Insert(TKeyValue<K, V>{std::move(Key), Value}).Value; }
+    template <typename... ArgTypes>
+    V& Emplace(K Key, ArgTypes&&... Args)
+    {
+        return Table.Insert(TKeyValue<K, V>{std::move(Key), V(std::forward<ArgTypes>(Args)...)}).Value;
+    }
+
+    V* Find(const K& Key)
+    {
+        TKeyValue<K, V>* Pair = Table.FindElement(Key);
+        return Pair ? &Pair->Value : nullptr;
+    }
+    const V* Find(const K& Key) const
+    {
+        const TKeyValue<K, V>* Pair = Table.FindElement(Key);
+        return Pair ? &Pair->Value : nullptr;
+    }
+    // The value of the key; the key must be present (fatal check).
+    V& FindChecked(const K& Key)
+    {
+        V* Value = Find(Key);
+        QZ_CHECK(Value != nullptr);
+        return *Value;
+    }
+    const V& FindChecked(const K& Key) const
+    {
+        const V* Value = Find(Key);
+        QZ_CHECK(Value != nullptr);
+        return *Value;
+    }
+    // A copy of the value, or a default-constructed value when absent.
+    V FindRef(const K& Key) const
+    {
+        const V* Value = Find(Key);
+        return Value ? *Value : V();
+    }
+    V& FindOrAdd(const K& Key)
+    {
+        if (V* Value = Find(Key))
+        {
+            return *Value;
+        }
+        return Add(Key, V());
+    }
+    bool Contains(const K& Key) const { return Table.FindElement(Key) != nullptr; }
+
+    // Returns the number of removed entries (0 or 1).
+    int32 Remove(const K& Key) { return Table.Remove(Key) ? 1 : 0; }
+    // Removes the key and moves its value into OutValue; false when absent.
+    bool RemoveAndCopyValue(const K& Key, V& OutValue)
+    {
+        V* Value = Find(Key);
+        if (!Value)
+        {
+            return false;
+        }
+        OutValue = std::move(*Value);
+        Table.Remove(Key);
+        return true;
+    }
+
+    void Reserve(int32 Count) { Table.Reserve(Count); }
+    void Empty() { Table.Empty(); }
+    void Reset() { Table.Reset(); }
+
+    TArray<K> GetKeys() const
+    {
+        TArray<K> Keys;
+        Keys.Reserve(Num());
+        for (const TKeyValue<K, V>& Pair : Table)
+        {
+            Keys.Add(Pair.Key);
+        }
+        return Keys;
+    }
+
+    iterator begin() { return Table.begin(); }
+    iterator end() { return Table.end(); }
+    const_iterator begin() const { return Table.begin(); }
+    const_iterator end() const { return Table.end(); }
+
+    // Equal when both hold the same keys with equal values, in any order.
+    friend bool operator==(const TMap& A, const TMap& B)
+    {
+        if (A.Num() != B.Num())
+        {
+            return false;
+        }
+        for (const TKeyValue<K, V>& Pair : A)
+        {
+            const V* Other = B.Find(Pair.Key);
+            if (!Other || !(*Other == Pair.Value))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    FTable Table;
+};
+
+template <typename T>
+class TSet
+{
+    using FTable = QzMapDetail::TOrderedTable<T, T, QzMapDetail::TSelfKeyOf<T>>;
+
+public:
+    using ElementType = T;
+    using iterator = typename FTable::const_iterator;
+    using const_iterator = typename FTable::const_iterator;
+
+    TSet() = default;
+    TSet(std::initializer_list<T> Init)
+    {
+        for (const T& Item : Init)
+        {
+            Add(Item);
+        }
+    }
+
+    int32 Num() const { return Table.Num(); }
+    bool IsEmpty() const { return Table.Num() == 0; }
+
+    // Adds the element; an equal element already present is replaced in place.
+    const T& Add(const T& Item) { return Table.Insert(T(Item)); }
+    const T& Add(T&& Item) { return Table.Insert(std::move(Item)); }
+    bool Contains(const T& Item) const { return Table.FindElement(Item) != nullptr; }
+    const T* Find(const T& Item) const { return Table.FindElement(Item); }
+    // Returns the number of removed elements (0 or 1).
+    int32 Remove(const T& Item) { return Table.Remove(Item) ? 1 : 0; }
+
+    void Reserve(int32 Count) { Table.Reserve(Count); }
+    void Empty() { Table.Empty(); }
+    void Reset() { Table.Reset(); }
+
+    TArray<T> Array() const
+    {
+        TArray<T> Items;
+        Items.Reserve(Num());
+        for (const T& Item : Table)
+        {
+            Items.Add(Item);
+        }
+        return Items;
+    }
+
+    const_iterator begin() const { return Table.begin(); }
+    const_iterator end() const { return Table.end(); }
+
+    friend bool operator==(const TSet& A, const TSet& B)
+    {
+        if (A.Num() != B.Num())
+        {
+            return false;
+        }
+        for (const T& Item : A)
+        {
+            if (!B.Contains(Item))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    FTable Table;
+};

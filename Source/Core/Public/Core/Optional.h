@@ -1,0 +1,53 @@
+// TOptional: a value that may be absent, a thin layer over std::optional.
+#pragma once
+
+#include "Core/Check.h"
+
+#include <optional>
+#include <utility>
+
+template <typename T>
+class TOptional
+{
+public:
+    TOptional() = default;
+    TOptional(std::nullopt_t) {}
+    TOptional(const T& Value) : Storage(Value) {}
+    TOptional(T&& Value) : Storage(std::move(Value)) {}
+
+    bool IsSet() const { return Storage.has_value(); }
+    explicit operator bool() const { return Storage.has_value(); }
+
+    // The value; it must be set (fatal check).
+    T& GetValue()
+    {
+        QZ_CHECK(IsSet());
+        return *Storage;
+    }
+    const T& GetValue() const
+    {
+        QZ_CHECK(IsSet());
+        return *Storage;
+    }
+    // The value, or DefaultValue when unset.
+    const T& Get(const T& DefaultValue) const { return Storage.has_value() ? *Storage : DefaultValue; }
+    T* GetPtrOrNull() { return Storage.has_value() ? &*Storage : nullptr; }
+    const T* GetPtrOrNull() const { return Storage.has_value() ? &*Storage : nullptr; }
+
+    T* operator->() { return &GetValue(); }
+    const T* operator->() const { return &GetValue(); }
+    T& operator*() { return GetValue(); }
+    const T& operator*() const { return GetValue(); }
+
+    template <typename... ArgTypes>
+    T& Emplace(ArgTypes&&... Args)
+    {
+        return Storage.emplace(std::forward<ArgTypes>(Args)...);
+    }
+    void Reset() { Storage.reset(); }
+
+    friend bool operator==(const TOptional& A, const TOptional& B) { return A.Storage == B.Storage; }
+
+private:
+    std::optional<T> Storage;
+};

@@ -1,0 +1,278 @@
+// FString: the project's wide text, a thin layer over std::wstring.
+//
+// Equality and hashing IGNORE CASE (ASCII letters and whatever towupper folds),
+// because the online services compare names, keys and console words that way.
+// Case-sensitive comparison is explicit: Equals(Other, ECase::Sensitive).
+//
+// Formatting (FString::Printf) is type-checked: the arguments travel as typed
+// values, never through C varargs, so a mismatched specifier cannot read the
+// wrong memory; it prints the argument in its natural form instead. Outside
+// text must only ever be an argument, never the format.
+#pragma once
+
+#include "Core/Array.h"
+#include "Core/CoreTypes.h"
+#include "Core/Hash.h"
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+enum class ECase : uint8
+{
+    Sensitive,
+    Ignore,
+};
+
+class FString;
+
+namespace QzFormatDetail
+{
+// One argument of a formatted text, captured by type.
+struct FArg
+{
+    enum class EKind : uint8
+    {
+        Signed,
+        Unsigned,
+        Floating,
+        Text,
+        Pointer,
+    };
+
+    EKind Kind;
+    int64 Signed = 0;
+    uint64 Unsigned = 0;
+    double Floating = 0.0;
+    const TCHAR* Text = nullptr;
+    size_t TextLength = 0;
+    const void* Pointer = nullptr;
+};
+
+FArg MakeArg(const FString& Value);
+inline FArg MakeArg(const TCHAR* Value)
+{
+    FArg Arg{FArg::EKind::Text};
+    Arg.Text = Value ? Value : L"(null)";
+    Arg.TextLength = std::char_traits<TCHAR>::length(Arg.Text);
+    return Arg;
+}
+inline FArg MakeArg(TCHAR* Value)
+{
+    return MakeArg(static_cast<const TCHAR*>(Value));
+}
+inline FArg MakeArg(const std::wstring& Value)
+{
+    FArg Arg{FArg::EKind::Text};
+    Arg.Text = Value.c_str();
+    Arg.TextLength = Value.size();
+    return Arg;
+}
+inline FArg MakeArg(bool Value)
+{
+    FArg Arg{FArg::EKind::Unsigned};
+    Arg.Unsigned = Value ? 1u : 0u;
+    return Arg;
+}
+template <typename T>
+requires(std::is_integral_v<T> || std::is_enum_v<T>) FArg MakeArg(T Value)
+{
+    using U =
+        typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+    if constexpr (std::is_signed_v<U>)
+    {
+        FArg Arg{FArg::EKind::Signed};
+        Arg.Signed = static_cast<int64>(static_cast<U>(Value));
+        return Arg;
+    }
+    else
+    {
+        FArg Arg{FArg::EKind::Unsigned};
+        Arg.Unsigned = static_cast<uint64>(static_cast<U>(Value));
+        return Arg;
+    }
+}
+template <typename T>
+requires std::is_floating_point_v<T> FArg MakeArg(T Value)
+{
+    FArg Arg{FArg::EKind::Floating};
+    Arg.Floating = static_cast<double>(Value);
+    return Arg;
+}
+inline FArg MakeArg(const void* Value)
+{
+    FArg Arg{FArg::EKind::Pointer};
+    Arg.Pointer = Value;
+    return Arg;
+}
+
+void FormatInto(std::wstring& Out, const TCHAR* Format, const FArg* Args, size_t NumArgs);
+} // namespace QzFormatDetail
+
+class FString
+{
+public:
+    using iterator = std::wstring::iterator;
+    using const_iterator = std::wstring::const_iterator;
+
+    FString() = default;
+    FString(const TCHAR* Text) : Data(Text ? Text : L"") {}
+    FString(const TCHAR* Text, int32 Length) : Data(Text, static_cast<size_t>(Length)) {}
+    explicit FString(std::wstring Text) : Data(std::move(Text)) {}
+    explicit FString(std::wstring_view Text) : Data(Text) {}
+
+    // Text from and to UTF-8, for the edges of the process (files, streams).
+    static FString FromUtf8(std::string_view Utf8);
+    std::string ToUtf8() const;
+
+    // The text as a zero-terminated wide string; valid until the text changes.
+    const TCHAR* operator*() const { return Data.c_str(); }
+
+    int32 Len() const { return static_cast<int32>(Data.size()); }
+    bool IsEmpty() const { return Data.empty(); }
+    TCHAR operator[](int32 Index) const
+    {
+        QZ_CHECK(Index >= 0 && Index < Len());
+        return Data[static_cast<size_t>(Index)];
+    }
+
+    FString& operator+=(const FString& Other)
+    {
+        Data += Other.Data;
+        return *this;
+    }
+    FString& operator+=(const TCHAR* Other)
+    {
+        if (Other)
+        {
+            Data += Other;
+        }
+        return *this;
+    }
+    FString& operator+=(TCHAR Character)
+    {
+        Data += Character;
+        return *this;
+    }
+    FString& Append(const TCHAR* Text, int32 Count)
+    {
+        Data.append(Text, static_cast<size_t>(Count));
+        return *this;
+    }
+    friend FString operator+(FString A, const FString& B)
+    {
+        A += B;
+        return A;
+    }
+    friend FString operator+(FString A, const TCHAR* B)
+    {
+        A += B;
+        return A;
+    }
+    friend FString operator+(const TCHAR* A, const FString& B)
+    {
+        FString Result(A);
+        Result += B;
+        return Result;
+    }
+
+    bool Equals(const FString& Other, ECase Case = ECase::Ignore) const;
+    // <0, 0 or >0, like strcmp; ECase::Ignore compares folded characters.
+    int32 Compare(const FString& Other, ECase Case = ECase::Ignore) const;
+
+    friend bool operator==(const FString& A, const FString& B) { return A.Equals(B, ECase::Ignore); }
+    friend bool operator==(const FString& A, const TCHAR* B);
+    // Orders case-insensitively, consistent with operator==.
+    friend bool operator<(const FString& A, const FString& B) { return A.Compare(B, ECase::Ignore) < 0; }
+
+    // Case-insensitive, consistent with operator==.
+    friend uint32 GetTypeHash(const FString& Text);
+
+    // Index of the first occurrence of Sub at or after Start, or NoIndex.
+    int32 Find(const FString& Sub, ECase Case = ECase::Ignore, int32 Start = 0) const;
+    bool Contains(const FString& Sub, ECase Case = ECase::Ignore) const { return Find(Sub, Case) != NoIndex; }
+    bool StartsWith(const FString& Prefix, ECase Case = ECase::Ignore) const;
+    bool EndsWith(const FString& Suffix, ECase Case = ECase::Ignore) const;
+
+    FString Left(int32 Count) const;
+    FString Mid(int32 Start, int32 Count = 0x7fffffff) const;
+    FString RightChop(int32 Count) const { return Mid(Count); }
+    // Splits at the first occurrence of Delimiter; false when there is none.
+    bool Split(const FString& Delimiter, FString* OutLeft, FString* OutRight,
+               ECase Case = ECase::Ignore) const;
+    FString ToUpper() const;
+    FString ToLower() const;
+    FString TrimStartAndEnd() const;
+
+    // Cuts the text at every occurrence of Delimiter (case-sensitive) into
+    // OutParts, replacing its contents; with bCullEmpty, empty parts are dropped.
+    // Returns the number of parts.
+    int32 ParseIntoArray(TArray<FString>& OutParts, const TCHAR* Delimiter, bool bCullEmpty = true) const;
+
+    void Reserve(int32 Count) { Data.reserve(static_cast<size_t>(Count)); }
+    void Empty() { std::wstring().swap(Data); }
+    void Reset() { Data.clear(); }
+
+    template <typename... ArgTypes>
+    static FString Printf(const TCHAR* Format, const ArgTypes&... Args)
+    {
+        FString Result;
+        if constexpr (sizeof...(ArgTypes) == 0)
+        {
+            QzFormatDetail::FormatInto(Result.Data, Format, nullptr, 0);
+        }
+        else
+        {
+            const QzFormatDetail::FArg Captured[] = {QzFormatDetail::MakeArg(Args)...};
+            QzFormatDetail::FormatInto(Result.Data, Format, Captured, sizeof...(ArgTypes));
+        }
+        return Result;
+    }
+
+    template <typename... ArgTypes>
+    FString& Appendf(const TCHAR* Format, const ArgTypes&... Args)
+    {
+        Data += Printf(Format, Args...).Data;
+        return *this;
+    }
+
+    iterator begin() { return Data.begin(); }
+    iterator end() { return Data.end(); }
+    const_iterator begin() const { return Data.begin(); }
+    const_iterator end() const { return Data.end(); }
+
+    const std::wstring& GetStd() const { return Data; }
+    std::wstring& GetStd() { return Data; }
+
+private:
+    std::wstring Data;
+};
+
+namespace QzFormatDetail
+{
+inline FArg MakeArg(const FString& Value)
+{
+    FArg Arg{FArg::EKind::Text};
+    Arg.Text = *Value;
+    Arg.TextLength = static_cast<size_t>(Value.Len());
+    return Arg;
+}
+} // namespace QzFormatDetail
+
+// Folds one character for case-insensitive comparison and hashing.
+TCHAR FoldCharacter(TCHAR Character);
+
+// Case-insensitive comparison of two zero-terminated texts: <0, 0 or >0.
+// A null pointer compares as the empty text.
+int32 Stricmp(const TCHAR* A, const TCHAR* B);
+
+// Text-to-number helpers with the C library's rules (base 10; leading blanks
+// skipped; conversion stops at the first character that is no digit; no digits
+// give 0).
+namespace QzText
+{
+uint32 ToUInt32(const TCHAR* Text); // wcstoul, narrowed to 32 bits
+uint64 ToUInt64(const TCHAR* Text); // wcstoull
+int64 ToInt64(const TCHAR* Text);   // wcstoll, saturating
+double ToDouble(const TCHAR* Text); // wcstod
+} // namespace QzText

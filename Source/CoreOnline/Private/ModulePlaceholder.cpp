@@ -1,0 +1,5 @@
+// Holds the library together until its first unit lands.
+namespace QZ::Online
+{
+int CoreOnlineModulePlaceholder = 0;
+} // namespace QZ::Online
