@@ -18,3 +18,4 @@
 #include "Core/SharedPointer.h"
 #include "Core/String.h"
 #include "Core/Text.h"
+#include "Core/Threading.h"
