@@ -63,3 +63,17 @@ TEST(StringTest, MapKeepsInsertionOrderOnReplace)
     EXPECT_EQ(Values, (TArray<int32>{3, 2}));
 }
 } // namespace
+
+namespace
+{
+TEST(SharedPointerTest, MovedFromSharedRefKeepsItsObject)
+{
+    TSharedRef<int> Source = MakeShared<int>(7);
+    TSharedRef<int> Moved(std::move(Source));
+    EXPECT_EQ(*Source, 7); // NOLINT(bugprone-use-after-move): a reference is never null
+    TSharedRef<int> Assigned = MakeShared<int>(1);
+    Assigned = std::move(Moved);
+    EXPECT_EQ(*Moved, 7); // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(Source.GetSharedReferenceCount(), 3);
+}
+} // namespace

@@ -110,7 +110,16 @@ public:
     template <typename U>
     requires std::is_convertible_v<U*, T*> TSharedRef(TSharedRef<U>&& Other) : Ptr(Other.GetStd())
     {
-        // A moved-from reference keeps its object: a TSharedRef is never null.
+    }
+    // Moving copies: a moved-from reference keeps its object, since a
+    // TSharedRef is never null.
+    TSharedRef(const TSharedRef& Other) = default;
+    TSharedRef(TSharedRef&& Other) noexcept : Ptr(Other.Ptr) {}
+    TSharedRef& operator=(const TSharedRef& Other) = default;
+    TSharedRef& operator=(TSharedRef&& Other) noexcept
+    {
+        Ptr = Other.Ptr;
+        return *this;
     }
 
     // Aliasing: shares Owner's reference count, points at Object (not null).
