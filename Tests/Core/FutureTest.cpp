@@ -1,6 +1,7 @@
 #include "Core/Future.h"
 
 #include "Core/SharedPointer.h"
+#include "Core/String.h"
 
 #include <gtest/gtest.h>
 

@@ -21,3 +21,4 @@
 #include "Core/String.h"
 #include "Core/Text.h"
 #include "Core/Threading.h"
+#include "Core/Ticker.h"
