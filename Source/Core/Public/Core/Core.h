@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Core/Array.h"
+#include "Core/Automation.h"
 #include "Core/Callable.h"
 #include "Core/Check.h"
 #include "Core/CoreTypes.h"
