@@ -1,5 +1,6 @@
 // The core facilities in one include: types, checks, text, names, containers,
-// pointers, callables, delegates and logging.
+// pointers, callables, delegates, logging, futures, tasks, the ticker, the frame
+// function and automation tests.
 #pragma once
 
 #include "Core/Array.h"
