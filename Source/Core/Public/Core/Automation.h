@@ -44,9 +44,24 @@ concept CInteger = std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is
                    !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t>;
 
 // Text, which TestEqual compares as FString.
+using FTextPointer = const TCHAR*;
+using FMutableTextPointer = TCHAR*;
 template <typename T>
-concept CText = std::is_same_v<std::decay_t<T>, FString> || std::is_same_v < std::decay_t<T>,
-const TCHAR* > || std::is_same_v<std::decay_t<T>, TCHAR*>;
+concept CText = std::is_same_v<std::decay_t<T>, FString> || std::is_same_v<std::decay_t<T>, FTextPointer> ||
+    std::is_same_v<std::decay_t<T>, FMutableTextPointer>;
+
+template <typename A, typename B>
+concept CIntegerPair = CInteger<A> && CInteger<B>;
+
+template <typename A, typename B>
+concept CEqualityComparable = requires(const A& X, const B& Y)
+{
+    static_cast<bool>(X == Y);
+};
+
+// Everything else, which TestEqual compares with ==.
+template <typename A, typename B>
+concept CComparedWithEquals = !CIntegerPair<A, B> && !CText<A> && !CText<B> && CEqualityComparable<A, B>;
 } // namespace QzAutomationDetail
 
 class FAutomationTestBase
@@ -88,13 +103,8 @@ public:
     bool TestEqual(const TCHAR* What, const FString& Actual, const FString& Expected);
     bool TestEqual(const TCHAR* What, FName Actual, FName Expected);
     template <typename A, typename B>
-    requires(!(QzAutomationDetail::CInteger<A> &&
-               QzAutomationDetail::CInteger<B>)&&!QzAutomationDetail::CText<A> &&
-             !QzAutomationDetail::CText<B> && requires(const A& X, const B& Y) {
-                 {
-                     X == Y
-                     } -> std::convertible_to<bool>;
-             }) bool TestEqual(const TCHAR* What, const A& Actual, const B& Expected)
+    requires QzAutomationDetail::CComparedWithEquals<A, B>
+    bool TestEqual(const TCHAR* What, const A& Actual, const B& Expected)
     {
         return Record(What, static_cast<bool>(Actual == Expected));
     }

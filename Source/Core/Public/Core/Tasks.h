@@ -123,7 +123,7 @@ template <typename F>
 auto RunAsync(EAsyncExecutor Executor, F&& Function)
 {
     using FFunction = std::decay_t<F>;
-    using FResult = std::invoke_result_t<FFunction&>;
+    using FResult = std::decay_t<std::invoke_result_t<FFunction&>>;
 
     TAsyncPromise<FResult> Promise;
     TAsyncFuture<FResult> Future = Promise.TakeFuture();
