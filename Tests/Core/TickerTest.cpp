@@ -170,6 +170,6 @@ TEST(TickerDeathTest, EmptyCallbackIsABrokenInvariant)
 {
     FTSTicker Ticker;
     EXPECT_DEATH(Ticker.AddTicker(TEXT("Empty"), 0.0f, nullptr),
-                 "Fatal check failed: Callback != nullptr.*Ticker \"Empty\" added without a callback");
+                 "Fatal check failed: Callback.IsSet\\(\\).*Ticker \"Empty\" added without a callback");
 }
 } // namespace

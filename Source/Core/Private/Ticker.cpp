@@ -13,7 +13,7 @@ struct FTSTicker::FElement
     float Delay = 0.0f;
     double FireTime = 0.0;
     // Empty while the callback runs (Tick holds it then) and after removal.
-    TCallable<bool(float)> Callback;
+    TUniqueCallable<bool(float)> Callback;
     bool bRemoved = false;
 };
 
@@ -36,9 +36,9 @@ FTSTicker& FTSTicker::GetCoreTicker()
     return CoreTicker;
 }
 
-FTickerHandle FTSTicker::AddTicker(const TCHAR* Name, float DelaySeconds, TCallable<bool(float)> Callback)
+FTickerHandle FTSTicker::AddTicker(const TCHAR* Name, float DelaySeconds, TUniqueCallable<bool(float)> Callback)
 {
-    QZ_CHECK_MSG(Callback != nullptr, TEXT("Ticker \"%s\" added without a callback"), Name);
+    QZ_CHECK_MSG(Callback.IsSet(), TEXT("Ticker \"%s\" added without a callback"), Name);
     auto Element = std::make_shared<FElement>();
     Element->Id = NextTickerId();
     Element->Delay = std::max(DelaySeconds, 0.0f);
@@ -53,7 +53,7 @@ FTickerHandle FTSTicker::AddTicker(const TCHAR* Name, float DelaySeconds, TCalla
 
 void FTSTicker::RemoveTicker(FTickerHandle Handle)
 {
-    TCallable<bool(float)> Released;
+    TUniqueCallable<bool(float)> Released;
     {
         std::lock_guard Lock(Mutex);
         const auto It = std::find_if(Elements.begin(), Elements.end(),
@@ -92,7 +92,7 @@ void FTSTicker::Tick(float DeltaTime)
 
     for (const std::shared_ptr<FElement>& Element : Due)
     {
-        TCallable<bool(float)> Callback;
+        TUniqueCallable<bool(float)> Callback;
         {
             std::lock_guard Lock(Mutex);
             if (Element->bRemoved)

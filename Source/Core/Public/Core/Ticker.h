@@ -69,7 +69,7 @@ public:
     // Adds Callback to fire after DelaySeconds (see the top of the file); a
     // negative delay counts as 0. Name is for diagnostics. An empty callback is a
     // broken invariant (fatal check).
-    FTickerHandle AddTicker(const TCHAR* Name, float DelaySeconds, TCallable<bool(float)> Callback);
+    FTickerHandle AddTicker(const TCHAR* Name, float DelaySeconds, TUniqueCallable<bool(float)> Callback);
 
     void RemoveTicker(FTickerHandle Handle);
 
