@@ -36,7 +36,8 @@ FTSTicker& FTSTicker::GetCoreTicker()
     return CoreTicker;
 }
 
-FTickerHandle FTSTicker::AddTicker(const TCHAR* Name, float DelaySeconds, TUniqueCallable<bool(float)> Callback)
+FTickerHandle FTSTicker::AddTicker(const TCHAR* Name, float DelaySeconds,
+                                   TUniqueCallable<bool(float)> Callback)
 {
     QZ_CHECK_MSG(Callback.IsSet(), TEXT("Ticker \"%s\" added without a callback"), Name);
     auto Element = std::make_shared<FElement>();
