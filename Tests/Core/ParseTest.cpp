@@ -95,6 +95,7 @@ TEST(ParseCommandTest, MatchesWholeWordIgnoringCaseAndAdvances)
         {TEXT("List2"), TEXT("List"), false, nullptr},
         {TEXT("List_all"), TEXT("List"), false, nullptr},
         {TEXT("Li"), TEXT("List"), false, nullptr},
+        {TEXT("Quit\u00E9"), TEXT("Quit"), false, nullptr},
         {TEXT("  Other List"), TEXT("List"), false, nullptr},
         {TEXT(""), TEXT("List"), false, nullptr},
         {TEXT("List"), TEXT(""), false, nullptr},
