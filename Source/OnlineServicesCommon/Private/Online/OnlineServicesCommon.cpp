@@ -17,7 +17,8 @@ uint32 FOnlineServicesCommon::NextInstanceIndex = 0;
 
 FOnlineServicesCommon::FOnlineServicesCommon(const FString& InConfigName)
     : FTSTickerObjectBase(0.0f, FTSTicker::GetCoreTicker()), InstanceIndex(NextInstanceIndex++),
-      ConfigProvider(MakeUnique<FOnlineConfigProviderGConfig>(GEngineIni)), ConfigName(InConfigName)
+      ConfigProvider(MakeUnique<FOnlineConfigProviderGConfig>(GEngineIni)), ConfigName(InConfigName),
+      SerialQueue(ParallelQueue)
 {
 }
 
@@ -80,7 +81,17 @@ void FOnlineServicesCommon::Shutdown()
 bool FOnlineServicesCommon::Tick(float DeltaSeconds)
 {
     ForEachComponent([DeltaSeconds](IOnlineComponent& Component) { Component.Tick(DeltaSeconds); });
+    ParallelQueue.Tick(DeltaSeconds);
     return true;
+}
+
+FOnlineAsyncOpQueue& FOnlineServicesCommon::GetSerialQueue(const FAccountIdHandle& AccountId)
+{
+    if (TUniquePtr<FOnlineAsyncOpQueueSerial>* Queue = PerAccountSerialQueues.Find(AccountId))
+    {
+        return **Queue;
+    }
+    return *PerAccountSerialQueues.Add(AccountId, MakeUnique<FOnlineAsyncOpQueueSerial>(ParallelQueue));
 }
 
 bool FOnlineServicesCommon::Exec(UWorld* World, const TCHAR* Cmd, FOutputDevice& Ar)

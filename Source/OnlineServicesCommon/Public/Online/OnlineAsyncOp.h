@@ -17,8 +17,23 @@
 //     the caller's account under "LocalUserId" for records whose Params have a
 //     LocalUserId;
 //   - Handles: the handle states still waiting for it, in order of creation;
-//   - Steps and NextStepIndex: the chain of a multi-step operation;
+//   - Steps and NextStepIndex: the chain of a multi-step operation (Then);
 //   - StartedEvent and CompletedEvent (OnStarted, OnCompleted).
+//
+// A multi-step operation appends its steps with Then (OnlineAsyncOpStep.h,
+// OnlineAsyncOpContinuation.h), then queues itself with Enqueue; the queue
+// starts it (OnlineAsyncOpQueue.h) and the chain runs:
+//
+//     TSharedRef<TOnlineAsyncOp<FOp>> Op = GetOp<FOp>(std::move(Params));
+//     Op->Then([](TOnlineAsyncOp<FOp>& Op) { ... }, EOnlineAsyncExecutionPolicy::GameThread)
+//         .Then([](TOnlineAsyncOp<FOp>& Op) { Op.SetResult(...); }, EOnlineAsyncExecutionPolicy::GameThread);
+//     Op->Enqueue(Services.GetParallelQueue());
+//     return Op->GetHandle();
+//
+// The chain ends when a step completes the operation (the last step should),
+// when the steps run out (the operation then stays Running and nobody is told),
+// or when the operation object is gone: deferred steps and late futures then do
+// nothing.
 //
 // Ownership: the operation lives in one shared allocation with its counts and is
 // always owned by a shared reference (GetOp makes it so). The creator holds the
@@ -46,10 +61,14 @@
 
 #include "Core/CoreTypes.h"
 #include "Core/SharedPointer.h"
+#include "Core/Tasks.h"
+#include "Core/Threading.h"
+#include "Online/OnlineAsyncOpContinuation.h"
 #include "Online/OnlineAsyncOpData.h"
 #include "Online/OnlineAsyncOpHandle.h"
 #include "Online/OnlineAsyncOpHandleList.h"
 #include "Online/OnlineAsyncOpHandleState.h"
+#include "Online/OnlineAsyncOpQueue.h"
 #include "Online/OnlineAsyncOpSharedState.h"
 #include "Online/OnlineAsyncOpStep.h"
 #include "Online/OnlineError.h"
@@ -62,6 +81,8 @@
 namespace QZ::Online
 {
 class FOnlineServicesCommon;
+template <typename OpType>
+class TOnlineAsyncOpQueueEntry;
 
 // The part of every operation that does not depend on its record.
 class FOnlineAsyncOp
@@ -144,6 +165,44 @@ public:
         return TOnlineEvent<FCompletedSignature>(&CompletedEvent);
     }
 
+    // Appends the first step of the chain: Callable takes the operation by
+    // reference and returns nothing, a value, or a TAsyncFuture of a value or of
+    // nothing; it runs where Policy says. Runs nothing now.
+    template <typename F>
+    auto Then(F&& Callable, EOnlineAsyncExecutionPolicy Policy)
+    {
+        return Private::AppendStep(*this, static_cast<void*>(nullptr), std::forward<F>(Callable), Policy);
+    }
+
+    // Runs the next step, if any, according to its policy. Does nothing once the
+    // operation has finished (NextStepIndex is then left alone). Called by the
+    // queue entry's Start for the first step, then by each step when its work is
+    // done.
+    void ExecuteNextStep()
+    {
+        if (IsFinished(SharedState->State))
+        {
+            return;
+        }
+        const int32 StepIndex = NextStepIndex++;
+        if (StepIndex >= Steps.Num())
+        {
+            return;
+        }
+        // A step run at once may release every other reference to the operation.
+        const TSharedRef<TOnlineAsyncOp> Self = this->AsShared();
+        DispatchStep(Steps[StepIndex].GetExecutionPolicy(), FStepRun{this, StepIndex, Self.ToWeakPtr()});
+    }
+
+    // Queues the operation on Queue, which starts it. Once only, before the
+    // operation has been queued or has finished (fatal check).
+    void Enqueue(FOnlineAsyncOpQueue& Queue)
+    {
+        QZ_CHECK(SharedState->State < EAsyncOpState::Queued);
+        SharedState->State = EAsyncOpState::Queued;
+        Queue.Enqueue(MakeShared<TOnlineAsyncOpQueueEntry<Op>>(this->AsShared()));
+    }
+
     FOnlineServicesCommon& Services;
     // Never replaced; handle states hold further references to it.
     const TSharedRef<FSharedState> SharedState;
@@ -155,6 +214,61 @@ public:
     int32 NextStepIndex = 0;
 
 private:
+    // One run of one step: the step's index and the operation, which a deferred
+    // run reaches only if it still exists.
+    struct FStepRun
+    {
+        TOnlineAsyncOp* Operation;
+        int32 StepIndex;
+        TWeakPtr<TOnlineAsyncOp> WeakOperation;
+    };
+
+    // Runs Run at once or hands it to the thread that Policy names; the future
+    // of a deferred run is dropped. Any other policy value runs nothing.
+    static void DispatchStep(EOnlineAsyncExecutionPolicy Policy, FStepRun&& Run)
+    {
+        const auto Defer = [&Run](EAsyncExecutor Executor)
+        {
+            RunAsync(Executor, [Deferred = std::move(Run)]() { RunStep(Deferred); });
+        };
+        switch (Policy)
+        {
+            case EOnlineAsyncExecutionPolicy::GameThread:
+                if (IsInGameThread())
+                {
+                    RunStep(Run);
+                }
+                else
+                {
+                    Defer(EAsyncExecutor::GameThread);
+                }
+                break;
+            case EOnlineAsyncExecutionPolicy::GameThreadTask:
+                Defer(EAsyncExecutor::GameThread);
+                break;
+            case EOnlineAsyncExecutionPolicy::ThreadPool:
+                Defer(EAsyncExecutor::ThreadPool);
+                break;
+            case EOnlineAsyncExecutionPolicy::TaskGraph:
+                Defer(EAsyncExecutor::TaskGraph);
+                break;
+            case EOnlineAsyncExecutionPolicy::Immediate:
+                RunStep(Run);
+                break;
+        }
+    }
+
+    // Runs the step Run names, if the operation still exists.
+    static void RunStep(const FStepRun& Run)
+    {
+        const TSharedPtr<TOnlineAsyncOp> Pinned = Run.WeakOperation.Pin();
+        if (!Pinned)
+        {
+            return;
+        }
+        Run.Operation->Steps[Run.StepIndex].Execute();
+    }
+
     void NotifyCompletion(const TOnlineResult<Op>& Result)
     {
         // A copy: it keeps every handle state of the pass alive, and handles made
@@ -182,3 +296,6 @@ namespace Private
 const FString& GetLocalUserIdDataName();
 } // namespace Private
 } // namespace QZ::Online
+
+// The entry that Enqueue makes needs the whole operation class.
+#include "Online/OnlineAsyncOpQueueEntry.h"

@@ -9,7 +9,11 @@
 //     before any component is constructed);
 //   - its configuration name, which addresses it on the console and is a level
 //     of its settings sections;
-//   - a console command map with routing and "HELP".
+//   - a console command map with routing and "HELP";
+//   - a default serial queue and one serial queue per account (made on first
+//     request), all handing their entries to the service object's parallel
+//     queue. They are destroyed with the component; what still waits in them is
+//     cancelled then.
 //
 // Initialize registers the component's console forwarder with the service
 // object under the configuration name (replacing any forwarder registered
@@ -21,11 +25,14 @@
 
 #include "Core/Array.h"
 #include "Core/Check.h"
+#include "Core/Map.h"
 #include "Core/SharedPointer.h"
 #include "Core/String.h"
 #include "Online/OnlineAsyncOp.h"
+#include "Online/OnlineAsyncOpQueue.h"
 #include "Online/OnlineCommandMap.h"
 #include "Online/OnlineComponentInterfaces.h"
+#include "Online/OnlineIdHandle.h"
 #include "Online/OnlineServicesCommon.h"
 
 #include <utility>
@@ -39,7 +46,8 @@ public:
     using FInterface = InterfaceType;
 
     TOnlineComponent(const FString& InConfigName, FOnlineServicesCommon& InServices)
-        : Services(InServices), WeakThis(MakeWeakThis(InServices)), ConfigName(InConfigName)
+        : Services(InServices), WeakThis(MakeWeakThis(InServices)), ConfigName(InConfigName),
+          SerialQueue(InServices.GetParallelQueue())
     {
     }
     virtual ~TOnlineComponent() = default;
@@ -97,6 +105,20 @@ public:
     const FString& GetConfigName() const { return ConfigName; }
     FOnlineServicesCommon& GetServices() const { return Services; }
 
+    // The component's default serial queue.
+    FOnlineAsyncOpQueue& GetSerialQueue() { return SerialQueue; }
+    // The component's serial queue of AccountId, made on first request; the same
+    // account gets the same queue for the component's life.
+    FOnlineAsyncOpQueue& GetSerialQueue(const FAccountIdHandle& AccountId)
+    {
+        if (TUniquePtr<FOnlineAsyncOpQueueSerial>* Queue = PerAccountSerialQueues.Find(AccountId))
+        {
+            return **Queue;
+        }
+        return *PerAccountSerialQueues.Add(
+            AccountId, MakeUnique<FOnlineAsyncOpQueueSerial>(Services.GetParallelQueue()));
+    }
+
     // Settings sections, most general first: "OnlineServices",
     // "OnlineServices.<service ConfigName>", then ".<component ConfigName>" and,
     // when OperationName is not empty, ".<OperationName>".
@@ -133,5 +155,7 @@ private:
     TWeakPtr<InterfaceType> WeakThis;
     FString ConfigName;
     FOnlineCommandMap ExecCommands;
+    FOnlineAsyncOpQueueSerial SerialQueue;
+    TMap<FAccountIdHandle, TUniquePtr<FOnlineAsyncOpQueueSerial>> PerAccountSerialQueues;
 };
 } // namespace QZ::Online

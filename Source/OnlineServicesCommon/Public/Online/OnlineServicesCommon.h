@@ -20,8 +20,17 @@
 //
 //   constructed: already ticked by the core ticker and offered console lines.
 //   Init():      RegisterComponents(), Initialize(), PostInitialize() (virtual).
-//   running:     Tick() every frame: each component's Tick in registration order.
+//   running:     Tick() every frame: each component's Tick in registration order,
+//                then the parallel queue's Tick, which starts every queued
+//                operation.
 //   Destroy():   PreShutdown() on every component, then Shutdown() on every one.
+//   destroyed:   the queues go first (per-account serial queues, the default
+//                serial queue, the parallel queue), cancelling every operation
+//                still waiting in them with Errors::Canceled; then the rest.
+//
+// Queues (OnlineAsyncOpQueue.h): one parallel queue, a default serial queue and
+// one serial queue per account, made on first request; every serial queue,
+// also the components' own, hands its entries to this object's parallel queue.
 //
 // Writing a back end: derive from this class, override RegisterComponents to
 // register each component with RegisterComponent<ComponentType>(...), implement
@@ -43,6 +52,7 @@
 #include "Core/String.h"
 #include "Core/Ticker.h"
 #include "Online/OnlineAsyncOp.h"
+#include "Online/OnlineAsyncOpQueue.h"
 #include "Online/OnlineComponentInterfaces.h"
 #include "Online/OnlineConfig.h"
 #include "Online/OnlineConfigProvider.h"
@@ -88,7 +98,8 @@ public:
     virtual void PreShutdown();
     virtual void Shutdown();
 
-    // FTSTickerObjectBase: ticks every component, in registration order; always true.
+    // FTSTickerObjectBase: ticks every component, in registration order, then the
+    // parallel queue; always true.
     bool Tick(float DeltaSeconds) override;
 
     // FSelfRegisteringExec: console routing (see the top of this file).
@@ -96,6 +107,14 @@ public:
 
     const FString& GetConfigName() const { return ConfigName; }
     uint32 GetInstanceIndex() const { return InstanceIndex; }
+
+    // The queue that starts queued operations, at every Tick.
+    FOnlineAsyncOpQueueParallel& GetParallelQueue() { return ParallelQueue; }
+    // The default serial queue.
+    FOnlineAsyncOpQueue& GetSerialQueue() { return SerialQueue; }
+    // The serial queue of AccountId, made on first request; the same account
+    // gets the same queue for this object's life.
+    FOnlineAsyncOpQueue& GetSerialQueue(const FAccountIdHandle& AccountId);
 
     // Stores Handler under Name (compared without case); a handler already
     // registered under that name is replaced and destroyed.
@@ -210,5 +229,10 @@ private:
     TUniquePtr<IOnlineConfigProvider> ConfigProvider;
     TArray<FString> ConfigSectionOverrides;
     FString ConfigName;
+    // The queues come last, so they are destroyed first: what still waits in
+    // them is cancelled while the rest of the object is whole.
+    FOnlineAsyncOpQueueParallel ParallelQueue;
+    FOnlineAsyncOpQueueSerial SerialQueue;
+    TMap<FAccountIdHandle, TUniquePtr<FOnlineAsyncOpQueueSerial>> PerAccountSerialQueues;
 };
 } // namespace QZ::Online

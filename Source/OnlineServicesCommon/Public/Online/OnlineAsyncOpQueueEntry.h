@@ -1,0 +1,102 @@
+// TOnlineAsyncOpQueueEntry<Op>: a queued operation, as its queues see it.
+//
+// Made only by TOnlineAsyncOp<Op>::Enqueue, in one allocation with its counts.
+// It holds its operation by a strong reference, so a queued operation lives at
+// least as long as its entry.
+//
+//   Start():       subscribes a relay to the operation's completed event, sets
+//                  the state Running, raises the operation's started event and
+//                  runs (or dispatches) the first step; an operation that was
+//                  completed while it waited keeps its state and runs nothing;
+//   Cancel(Error): completes the operation with Error and the state Canceled;
+//   IsComplete():  whether the operation has finished (Complete or Canceled);
+//   OnCompleteEvent(): raised, without arguments, each time the operation
+//                  completes after Start; a serial queue listens here.
+//
+// Threads: the entry's completion event is always raised on the game thread.
+// When the operation completes on the game thread the relay raises it at once,
+// inside the completion; when it completes on another thread, the relay posts a
+// game-thread task that raises it at the next frame, if the entry still exists.
+// So whatever a subscriber does (a serial queue moving on and unbinding from
+// the previous entry) happens on the game thread, and never while the worker is
+// still inside that event.
+#pragma once
+
+#include "Core/SharedPointer.h"
+#include "Core/Tasks.h"
+#include "Core/Threading.h"
+#include "Online/OnlineAsyncOp.h"
+#include "Online/OnlineAsyncOpQueue.h"
+#include "Online/OnlineEvent.h"
+
+#include <utility>
+
+namespace QZ::Online
+{
+template <typename OpType>
+class TOnlineAsyncOpQueueEntry final : public IOnlineAsyncOpQueueEntry,
+                                       public TSharedFromThis<TOnlineAsyncOpQueueEntry<OpType>>
+{
+public:
+    explicit TOnlineAsyncOpQueueEntry(TSharedRef<TOnlineAsyncOp<OpType>> InOp)
+        : Op(std::move(InOp)), CompletionEvent(MakeOnlineEventStorage<void()>())
+    {
+    }
+    // Unbinds the relay, then releases the event and the operation.
+    ~TOnlineAsyncOpQueueEntry() override = default;
+
+    void Start() override
+    {
+        {
+            const TSharedRef<TOnlineAsyncOpQueueEntry> Self = this->AsShared();
+            OpCompletedSubscription = Op->OnCompleted().Add(
+                [Entry = this, WeakEntry = Self.ToWeakPtr()](TOnlineAsyncOp<OpType>&,
+                                                             const TOnlineResult<OpType>&)
+                {
+                    const TSharedPtr<TOnlineAsyncOpQueueEntry> Pinned = WeakEntry.Pin();
+                    if (!Pinned)
+                    {
+                        return;
+                    }
+                    if (IsInGameThread())
+                    {
+                        Entry->CompletionEvent->Broadcast();
+                        return;
+                    }
+                    FGameThreadTaskQueue::Get().Enqueue(
+                        [WeakEntry]()
+                        {
+                            if (const TSharedPtr<TOnlineAsyncOpQueueEntry> Alive = WeakEntry.Pin())
+                            {
+                                Alive->CompletionEvent->Broadcast();
+                            }
+                        });
+                });
+        }
+        // An operation completed while it waited (say by its component) keeps its
+        // final state and runs no step.
+        if (IsFinished(Op->SharedState->State))
+        {
+            return;
+        }
+        Op->SharedState->State = EAsyncOpState::Running;
+        Op->StartedEvent->Broadcast(*Op);
+        Op->ExecuteNextStep();
+    }
+
+    void Cancel(const FOnlineError& Error) override
+    {
+        Op->SetResultAndState(TOnlineResult<OpType>(Error), EAsyncOpState::Canceled);
+    }
+
+    bool IsComplete() override { return IsFinished(Op->SharedState->State); }
+
+    TOnlineEvent<void()> OnCompleteEvent() override { return TOnlineEvent<void()>(&CompletionEvent); }
+
+    const TSharedRef<TOnlineAsyncOp<OpType>> Op;
+
+private:
+    TSharedRef<TOnlineEventStorage<void()>> CompletionEvent;
+    FOnlineEventSubscription OpCompletedSubscription;
+};
+} // namespace QZ::Online
