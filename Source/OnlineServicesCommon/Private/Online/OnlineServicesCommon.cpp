@@ -16,7 +16,8 @@ namespace QZ::Online
 uint32 FOnlineServicesCommon::NextInstanceIndex = 0;
 
 FOnlineServicesCommon::FOnlineServicesCommon(const FString& InConfigName)
-    : FTSTickerObjectBase(0.0f, FTSTicker::GetCoreTicker()), InstanceIndex(NextInstanceIndex++),
+    : FTSTickerObjectBase(0.0f, FTSTicker::GetCoreTicker()), OpCache(*this),
+      InstanceIndex(NextInstanceIndex++),
       ConfigProvider(MakeUnique<FOnlineConfigProviderGConfig>(GEngineIni)), ConfigName(InConfigName),
       SerialQueue(ParallelQueue)
 {
@@ -26,6 +27,10 @@ FOnlineServicesCommon::~FOnlineServicesCommon() = default;
 
 void FOnlineServicesCommon::Init()
 {
+    OpCache.ConfigLoader = [this](FOnlineAsyncOpCacheConfig& Config, const TArray<FString>& Sections)
+    {
+        return LoadConfig(Config, Sections);
+    };
     RegisterComponents();
     Initialize();
     PostInitialize();

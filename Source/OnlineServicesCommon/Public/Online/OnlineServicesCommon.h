@@ -19,7 +19,8 @@
 //   constructed --MakeShared--> owned --Init()--> running --Destroy()--> shut down --> destroyed
 //
 //   constructed: already ticked by the core ticker and offered console lines.
-//   Init():      RegisterComponents(), Initialize(), PostInitialize() (virtual).
+//   Init():      installs the operation cache's settings loader, then
+//                RegisterComponents(), Initialize(), PostInitialize() (virtual).
 //   running:     Tick() every frame: each component's Tick in registration order,
 //                then the parallel queue's Tick, which starts every queued
 //                operation.
@@ -52,6 +53,7 @@
 #include "Core/String.h"
 #include "Core/Ticker.h"
 #include "Online/OnlineAsyncOp.h"
+#include "Online/OnlineAsyncOpCache.h"
 #include "Online/OnlineAsyncOpQueue.h"
 #include "Online/OnlineComponentInterfaces.h"
 #include "Online/OnlineConfig.h"
@@ -115,6 +117,9 @@ public:
     // The serial queue of AccountId, made on first request; the same account
     // gets the same queue for this object's life.
     FOnlineAsyncOpQueue& GetSerialQueue(const FAccountIdHandle& AccountId);
+
+    // The operation cache's settings holder; its loader is set by Init.
+    FOnlineAsyncOpCache& GetOpCache() { return OpCache; }
 
     // Stores Handler under Name (compared without case); a handler already
     // registered under that name is replaced and destroyed.
@@ -223,6 +228,7 @@ private:
         }
     };
 
+    FOnlineAsyncOpCache OpCache;
     TMap<FString, TUniquePtr<IOnlineExecHandler>> ExecCommands;
     uint32 InstanceIndex;
     FComponentRegistry Components;
