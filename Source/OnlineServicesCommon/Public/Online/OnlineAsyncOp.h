@@ -189,9 +189,10 @@ public:
         {
             return;
         }
-        // A step run at once may release every other reference to the operation.
+        // Held until the dispatch returns: a step run at once may release every
+        // other reference to the operation.
         const TSharedRef<TOnlineAsyncOp> Self = this->AsShared();
-        DispatchStep(Steps[StepIndex].GetExecutionPolicy(), FStepRun{this, StepIndex, Self.ToWeakPtr()});
+        DispatchStep(Steps[StepIndex].GetExecutionPolicy(), StepIndex);
     }
 
     // Queues the operation on Queue, which starts it. Once only, before the
@@ -214,7 +215,7 @@ public:
     int32 NextStepIndex = 0;
 
 private:
-    // One run of one step: the step's index and the operation, which a deferred
+    // A deferred run of one step: the step's index and the operation, which the
     // run reaches only if it still exists.
     struct FStepRun
     {
@@ -223,39 +224,42 @@ private:
         TWeakPtr<TOnlineAsyncOp> WeakOperation;
     };
 
-    // Runs Run at once or hands it to the thread that Policy names; the future
-    // of a deferred run is dropped. Any other policy value runs nothing.
-    static void DispatchStep(EOnlineAsyncExecutionPolicy Policy, FStepRun&& Run)
+    // Runs step StepIndex at once or hands a run of it to the thread that Policy
+    // names; the future of a deferred run is dropped. Any other policy value
+    // runs nothing. A step run at once needs no weak reference: the caller
+    // holds the operation for the length of the call.
+    void DispatchStep(EOnlineAsyncExecutionPolicy Policy, int32 StepIndex)
     {
-        const auto Defer = [&Run](EAsyncExecutor Executor)
-        {
-            RunAsync(Executor, [Deferred = std::move(Run)]() { RunStep(Deferred); });
-        };
         switch (Policy)
         {
             case EOnlineAsyncExecutionPolicy::GameThread:
                 if (IsInGameThread())
                 {
-                    RunStep(Run);
+                    Steps[StepIndex].Execute();
                 }
                 else
                 {
-                    Defer(EAsyncExecutor::GameThread);
+                    DeferStep(EAsyncExecutor::GameThread, StepIndex);
                 }
                 break;
             case EOnlineAsyncExecutionPolicy::GameThreadTask:
-                Defer(EAsyncExecutor::GameThread);
+                DeferStep(EAsyncExecutor::GameThread, StepIndex);
                 break;
             case EOnlineAsyncExecutionPolicy::ThreadPool:
-                Defer(EAsyncExecutor::ThreadPool);
+                DeferStep(EAsyncExecutor::ThreadPool, StepIndex);
                 break;
             case EOnlineAsyncExecutionPolicy::TaskGraph:
-                Defer(EAsyncExecutor::TaskGraph);
+                DeferStep(EAsyncExecutor::TaskGraph, StepIndex);
                 break;
             case EOnlineAsyncExecutionPolicy::Immediate:
-                RunStep(Run);
+                Steps[StepIndex].Execute();
                 break;
         }
+    }
+
+    void DeferStep(EAsyncExecutor Executor, int32 StepIndex)
+    {
+        RunAsync(Executor, [Run = FStepRun{this, StepIndex, this->AsWeak()}]() { RunStep(Run); });
     }
 
     // Runs the step Run names, if the operation still exists.

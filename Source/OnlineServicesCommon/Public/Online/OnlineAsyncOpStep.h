@@ -211,6 +211,7 @@ public:
                 };
                 if constexpr (std::is_void_v<FReturn>)
                 {
+                    (void)Step;
                     Call();
                     Pinned->ExecuteNextStep();
                 }
