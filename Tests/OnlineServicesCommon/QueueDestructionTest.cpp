@@ -1,0 +1,157 @@
+// Destroying queues: what still waits is cancelled, what was handed on or
+// started is only released.
+#include "Online/OnlineAsyncOpQueue.h"
+
+#include "Core/Frame.h"
+#include "Core/Future.h"
+#include "Online/OnlineAsyncOp.h"
+#include "Online/OnlineComponent.h"
+#include "Online/OnlineErrorDefinitions.h"
+#include "OnlineServicesCommon/ChainTestSupport.h"
+#include "OnlineServicesCommon/TestComponents.h"
+#include "Support/TestServices.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace QZ::Online;
+using namespace QzTest;
+
+namespace
+{
+// Records an operation's started event, its handle's callback (with the
+// state and the error) and its completed event, under Tag.
+struct FCancelRecorder
+{
+    FCancelRecorder(FChainAsyncOp& Op, std::string InTag, FRunJournal& InJournal)
+        : Tag(std::move(InTag)), Journal(InJournal), Handle(Op.GetHandle())
+    {
+        Started = Op.OnStarted().Add([this](FChainAsyncOp&) { Journal.push_back(Tag + ".started"); });
+        Completed = Op.OnCompleted().Add([this](FChainAsyncOp&, const TOnlineResult<FChainOp>&)
+                                         { Journal.push_back(Tag + ".completed"); });
+        Handle.OnComplete(
+            [this](const TOnlineResult<FChainOp>& Result)
+            {
+                const bool bCanceled = Result.IsError() && Result.GetErrorValue() == Errors::Canceled();
+                const bool bStateCanceled = Handle.GetState() == EAsyncOpState::Canceled;
+                Journal.push_back(Tag + (bCanceled && bStateCanceled ? ".canceled" : ".other"));
+            });
+    }
+
+    std::string Tag;
+    FRunJournal& Journal;
+    TOnlineAsyncOpHandle<FChainOp> Handle;
+    FOnlineEventSubscription Started;
+    FOnlineEventSubscription Completed;
+};
+
+TEST(QueueDestructionTest, ASerialQueueDestroyedWhileBusyCancelsOnlyTheWaitingEntry)
+{
+    auto Services = FTestServices::Make();
+    FRunJournal Journal;
+    TAsyncPromise<void> AMayFinish;
+    TSharedRef<FChainAsyncOp> A = MakeChainOp(*Services);
+    A->Then([Future = AMayFinish.TakeFuture()](FChainAsyncOp&) mutable { return std::move(Future); },
+            EOnlineAsyncExecutionPolicy::GameThread)
+        .Then([](FChainAsyncOp& Self) { Self.SetResult(ChainResult(1)); },
+              EOnlineAsyncExecutionPolicy::GameThread);
+    TSharedRef<FChainAsyncOp> B = MakeChainOp(*Services);
+    bool bBStepRan = false;
+    B->Then([&bBStepRan](FChainAsyncOp&) { bBStepRan = true; }, EOnlineAsyncExecutionPolicy::GameThread);
+    FCancelRecorder ARecorder(*A, "A", Journal);
+    FCancelRecorder BRecorder(*B, "B", Journal);
+    {
+        FOnlineAsyncOpQueueSerial Queue(Services->GetParallelQueue());
+        A->Enqueue(Queue);
+        B->Enqueue(Queue);
+        RunCoreFrame(0.016f);
+        Journal.clear();
+    }
+
+    EXPECT_EQ(Journal, (FRunJournal{"B.started", "B.canceled", "B.completed"}));
+    EXPECT_EQ(B->SharedState->State, EAsyncOpState::Canceled);
+    EXPECT_FALSE(bBStepRan);
+    EXPECT_EQ(A->SharedState->State, EAsyncOpState::Running);
+
+    // A goes on in the parallel queue.
+    AMayFinish.Fulfil();
+    EXPECT_EQ(A->SharedState->Result.GetOkValue().Value, 1);
+}
+
+TEST(QueueDestructionTest, TheServiceObjectCancelsWhatWaitsInEachOfItsQueues)
+{
+    using FQueueOf = FOnlineAsyncOpQueue& (*)(FTestServices&, FGadgetComponent&);
+    struct FCase
+    {
+        const char* Name;
+        FQueueOf Queue;
+        // A serial queue hands First to the parallel queue and keeps Second. The
+        // service object's queues go serial first, then parallel; a component's
+        // serial queues go after all of them.
+        bool bFirstCanceledFirst;
+    };
+    const FCase Cases[] = {
+        {"parallel",
+         [](FTestServices& S, FGadgetComponent&) -> FOnlineAsyncOpQueue& { return S.GetParallelQueue(); },
+         true},
+        {"serial",
+         [](FTestServices& S, FGadgetComponent&) -> FOnlineAsyncOpQueue& { return S.GetSerialQueue(); },
+         false},
+        {"per-account serial",
+         [](FTestServices& S, FGadgetComponent&) -> FOnlineAsyncOpQueue&
+         { return S.GetSerialQueue(FAccountIdHandle(EOnlineServices::Null, 3)); },
+         false},
+        {"component serial",
+         [](FTestServices&, FGadgetComponent& C) -> FOnlineAsyncOpQueue& { return C.GetSerialQueue(); },
+         true},
+        {"component per-account serial",
+         [](FTestServices&, FGadgetComponent& C) -> FOnlineAsyncOpQueue&
+         { return C.GetSerialQueue(FAccountIdHandle(EOnlineServices::Null, 3)); },
+         true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FGadgetComponent* Component = nullptr;
+        TSharedPtr<FTestServices> Services =
+            FTestServices::Make(TEXT("Test"), [&Component](FTestServices& Self)
+                                { Component = &Self.AddComponent<FGadgetComponent>(Self); });
+        Services->Init();
+        FRunJournal Journal;
+        TSharedRef<FChainAsyncOp> First = MakeChainOp(*Services);
+        TSharedRef<FChainAsyncOp> Second = MakeChainOp(*Services);
+        FCancelRecorder FirstRecorder(*First, "first", Journal);
+        FCancelRecorder SecondRecorder(*Second, "second", Journal);
+        FOnlineAsyncOpQueue& Queue = Case.Queue(*Services, *Component);
+        First->Enqueue(Queue);
+        Second->Enqueue(Queue);
+
+        Services.Reset();
+
+        FRunJournal Expected{"first.started", "first.canceled", "first.completed"};
+        const FRunJournal SecondCanceled{"second.started", "second.canceled", "second.completed"};
+        Expected.insert(Case.bFirstCanceledFirst ? Expected.end() : Expected.begin(), SecondCanceled.begin(),
+                        SecondCanceled.end());
+        EXPECT_EQ(Journal, Expected);
+        EXPECT_EQ(First->SharedState->State, EAsyncOpState::Canceled);
+        EXPECT_EQ(Second->SharedState->State, EAsyncOpState::Canceled);
+    }
+}
+
+TEST(QueueDestructionTest, CancellationCallbacksStillSeeAWholeServiceObject)
+{
+    TSharedPtr<FTestServices> Services = FTestServices::Make(TEXT("WholeServiceObject"));
+    FTestServices* Raw = Services.Get();
+    std::vector<FString> Seen;
+    TSharedRef<FChainAsyncOp> Op = MakeChainOp(*Services);
+    TOnlineAsyncOpHandle<FChainOp> Handle = Op->GetHandle();
+    Handle.OnComplete([Raw, &Seen](const TOnlineResult<FChainOp>&) { Seen.push_back(Raw->GetConfigName()); });
+    Op->Enqueue(Services->GetSerialQueue());
+
+    Services.Reset();
+
+    ASSERT_EQ(Seen.size(), 1u);
+    EXPECT_TRUE(Seen[0].Equals(TEXT("WholeServiceObject"), ECase::Sensitive));
+}
+} // namespace
