@@ -18,37 +18,39 @@ using namespace QzTest;
 
 namespace
 {
-// Handlers the tests keep for as long as they run.
-std::vector<FOnlineEventSubscription> GSubscriptions;
-
-// Queues an operation whose started event and two GameThread steps record
-// themselves under Tag; the second step completes it.
-TSharedRef<FChainAsyncOp> QueueRecordingOp(FTestServices& Services, const std::string& Tag,
-                                           FRunJournal& Journal)
+class ParallelQueueTest : public ::testing::Test
 {
-    TSharedRef<FChainAsyncOp> Op = MakeChainOp(Services);
-    GSubscriptions.push_back(
-        Op->OnStarted().Add([&Journal, Tag](FChainAsyncOp&) { Journal.push_back(Tag + ".started"); }));
-    Op->Then([&Journal, Tag](FChainAsyncOp&) { Journal.push_back(Tag + ".1"); },
-             EOnlineAsyncExecutionPolicy::GameThread)
-        .Then(
-            [&Journal, Tag](FChainAsyncOp& Self)
-            {
-                Journal.push_back(Tag + ".2");
-                Self.SetResult(ChainResult(2));
-            },
-            EOnlineAsyncExecutionPolicy::GameThread);
-    Op->Enqueue(Services.GetParallelQueue());
-    return Op;
-}
+protected:
+    // Queues an operation whose started event and two GameThread steps record
+    // themselves under Tag; the second step completes it.
+    TSharedRef<FChainAsyncOp> QueueRecordingOp(const std::string& Tag)
+    {
+        TSharedRef<FChainAsyncOp> Op = MakeChainOp(*Services);
+        Subscriptions.push_back(
+            Op->OnStarted().Add([this, Tag](FChainAsyncOp&) { Journal.push_back(Tag + ".started"); }));
+        Op->Then([this, Tag](FChainAsyncOp&) { Journal.push_back(Tag + ".1"); },
+                 EOnlineAsyncExecutionPolicy::GameThread)
+            .Then(
+                [this, Tag](FChainAsyncOp& Self)
+                {
+                    Journal.push_back(Tag + ".2");
+                    Self.SetResult(ChainResult(2));
+                },
+                EOnlineAsyncExecutionPolicy::GameThread);
+        Op->Enqueue(Services->GetParallelQueue());
+        return Op;
+    }
 
-TEST(ParallelQueueTest, OperationsQueuedBetweenTwoTicksStartInTheNextTickInQueueOrder)
-{
-    auto Services = FTestServices::Make();
+    TSharedRef<FTestServices> Services = FTestServices::Make();
     FRunJournal Journal;
-    TSharedRef<FChainAsyncOp> A = QueueRecordingOp(*Services, "A", Journal);
+    std::vector<FOnlineEventSubscription> Subscriptions;
+};
+
+TEST_F(ParallelQueueTest, OperationsQueuedBetweenTwoTicksStartInTheNextTickInQueueOrder)
+{
+    TSharedRef<FChainAsyncOp> A = QueueRecordingOp("A");
     TOnlineAsyncOpHandle<FChainOp> Handle = A->GetHandle();
-    QueueRecordingOp(*Services, "B", Journal);
+    QueueRecordingOp("B");
 
     EXPECT_TRUE(Journal.empty());
     EXPECT_EQ(Handle.GetState(), EAsyncOpState::Queued);
@@ -60,16 +62,14 @@ TEST(ParallelQueueTest, OperationsQueuedBetweenTwoTicksStartInTheNextTickInQueue
     EXPECT_EQ(Handle.GetState(), EAsyncOpState::Complete);
 }
 
-TEST(ParallelQueueTest, AnOperationQueuedWhileTheQueueTicksStartsInTheSameTick)
+TEST_F(ParallelQueueTest, AnOperationQueuedWhileTheQueueTicksStartsInTheSameTick)
 {
-    auto Services = FTestServices::Make();
-    FRunJournal Journal;
     TSharedRef<FChainAsyncOp> Outer = MakeChainOp(*Services);
     Outer->Then(
-        [&](FChainAsyncOp& Self)
+        [this](FChainAsyncOp& Self)
         {
             Journal.push_back("outer");
-            QueueRecordingOp(*Services, "inner", Journal);
+            QueueRecordingOp("inner");
             Self.SetResult(ChainResult(1));
         },
         EOnlineAsyncExecutionPolicy::GameThread);
@@ -91,29 +91,47 @@ public:
     void Tick(float) override
     {
         TSharedRef<FChainAsyncOp> Op = MakeChainOp(Services);
-        GSubscriptions.push_back(
-            Op->OnStarted().Add([this](FChainAsyncOp&) { Journal.push_back("started"); }));
+        Started.push_back(Op->OnStarted().Add([this](FChainAsyncOp&) { Journal.push_back("started"); }));
         Op->Enqueue(Services.GetParallelQueue());
         Journal.push_back("component ticked");
     }
 
 private:
     FRunJournal& Journal;
+    std::vector<FOnlineEventSubscription> Started;
 };
 
-TEST(ParallelQueueTest, TheServiceObjectTicksItsParallelQueueAfterItsComponents)
+TEST_F(ParallelQueueTest, TheServiceObjectTicksItsParallelQueueAfterItsComponents)
 {
-    FRunJournal Journal;
-    auto Services = FTestServices::Make(TEXT("Test"), [&Journal](FTestServices& Self)
-                                        { Self.AddComponent<FQueueingComponent>(Self, Journal); });
-    Services->Init();
+    auto Ticking = FTestServices::Make(TEXT("Test"), [this](FTestServices& Self)
+                                       { Self.AddComponent<FQueueingComponent>(Self, Journal); });
+    Ticking->Init();
 
-    EXPECT_TRUE(Services->Tick(0.016f));
+    EXPECT_TRUE(Ticking->Tick(0.016f));
 
     EXPECT_EQ(Journal, (FRunJournal{"component ticked", "started"}));
 }
 
-TEST(ParallelQueueTest, StartedEntriesKeepTheirOperationsAlive)
+TEST_F(ParallelQueueTest, AnOperationCompletedWhileItWaitedKeepsItsResultAndRunsNothing)
+{
+    TSharedRef<FChainAsyncOp> Op = MakeChainOp(*Services);
+    bool bStepRan = false;
+    int32 Started = 0;
+    FOnlineEventSubscription Subscription = Op->OnStarted().Add([&Started](FChainAsyncOp&) { ++Started; });
+    Op->Then([&bStepRan](FChainAsyncOp&) { bStepRan = true; }, EOnlineAsyncExecutionPolicy::GameThread);
+    Op->Enqueue(Services->GetParallelQueue());
+    Op->SetError(Errors::NotImplemented());
+    ASSERT_EQ(Started, 1);
+
+    RunCoreFrame(0.016f);
+
+    EXPECT_FALSE(bStepRan);
+    EXPECT_EQ(Started, 1);
+    EXPECT_EQ(Op->SharedState->State, EAsyncOpState::Complete);
+    EXPECT_EQ(Op->SharedState->Result.GetErrorValue(), Errors::NotImplemented());
+}
+
+TEST(ParallelQueueLifetimeTest, StartedEntriesKeepTheirOperationsAlive)
 {
     TSharedPtr<FTestServices> Services = FTestServices::Make();
     std::vector<TWeakPtr<FChainAsyncOp>> Ops;
@@ -142,26 +160,6 @@ TEST(ParallelQueueTest, StartedEntriesKeepTheirOperationsAlive)
     {
         EXPECT_FALSE(Op.IsValid());
     }
-}
-
-TEST(ParallelQueueTest, AnOperationCompletedWhileItWaitedKeepsItsResultAndRunsNothing)
-{
-    auto Services = FTestServices::Make();
-    TSharedRef<FChainAsyncOp> Op = MakeChainOp(*Services);
-    bool bStepRan = false;
-    int32 Started = 0;
-    FOnlineEventSubscription Subscription = Op->OnStarted().Add([&Started](FChainAsyncOp&) { ++Started; });
-    Op->Then([&bStepRan](FChainAsyncOp&) { bStepRan = true; }, EOnlineAsyncExecutionPolicy::GameThread);
-    Op->Enqueue(Services->GetParallelQueue());
-    Op->SetError(Errors::NotImplemented());
-    ASSERT_EQ(Started, 1);
-
-    RunCoreFrame(0.016f);
-
-    EXPECT_FALSE(bStepRan);
-    EXPECT_EQ(Started, 1);
-    EXPECT_EQ(Op->SharedState->State, EAsyncOpState::Complete);
-    EXPECT_EQ(Op->SharedState->Result.GetErrorValue(), Errors::NotImplemented());
 }
 
 TEST(ParallelQueueDeathTest, AnOperationIsQueuedOnceBeforeItFinishes)
