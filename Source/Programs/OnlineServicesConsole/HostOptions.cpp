@@ -84,13 +84,13 @@ bool ParseHostOptions(const TArray<FString>& Args, FHostOptions& OutOptions, FSt
 
 const TCHAR* GetHostUsage()
 {
-    return TEXT("Usage: OnlineServicesConsole [--ini PATH] [--exec LINE]... [--frame-rate HZ] [--help]\n")
-        TEXT("Runs one online service object and a console: one line per frame, first the --exec\n")
-            TEXT("lines, then standard input. The end of input quits, as \"Quit\" does.\n")
-                TEXT("  --ini PATH         main settings file (default: the repository's "
-                     "Config/DefaultEngine.ini)\n")
-                    TEXT("  --exec LINE        console line to run before standard input (repeatable)\n")
-                        TEXT("  --frame-rate HZ    frames per second, from 1 to 10000 (default 60)\n")
-                            TEXT("  --help             print this text and exit\n") TEXT(
-                                "Exit code: 0; 1 when an automation test run failed; 2 for bad options.\n");
+    return TEXT(R"(Usage: OnlineServicesConsole [--ini PATH] [--exec LINE]... [--frame-rate HZ] [--help]
+Runs one online service object and a console: one line per frame, first the --exec
+lines, then standard input. The end of input quits, as "Quit" does.
+  --ini PATH         main settings file (default: the repository's Config/DefaultEngine.ini)
+  --exec LINE        console line to run before standard input (repeatable)
+  --frame-rate HZ    frames per second, from 1 to 10000 (default 60)
+  --help             print this text and exit
+Exit code: 0; 1 when an automation test failed or was not found; 2 for bad options.
+)");
 }
