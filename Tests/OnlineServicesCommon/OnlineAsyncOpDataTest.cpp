@@ -52,13 +52,14 @@ TEST(OnlineAsyncOpDataTest, KeysCompareTypeTextsByContentAndNamesIgnoringCase)
         {"empty and non-empty name", {TypeText, TEXT("")}, {TypeText, TEXT("Id")}, false},
         {"other type, same name", {TypeText, TEXT("Id")}, {OtherType, TEXT("Id")}, false},
         {"other name", {TypeText, TEXT("Id")}, {TypeText, TEXT("Ids")}, false},
+        {"no type text reads as the empty text", {}, {TEXT(""), TEXT("")}, true},
     };
     for (const FCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Name);
         EXPECT_EQ(Case.A == Case.B, Case.bEqual);
-        EXPECT_EQ(GetTypeHash(Case.A), HashCombine(FCrc::Strihash_DEPRECATED(Case.A.TypeName),
-                                                   FCrc::Strihash_DEPRECATED(*Case.A.Key)));
+        EXPECT_EQ(GetTypeHash(Case.B), HashCombine(FCrc::Strihash_DEPRECATED(Case.B.TypeName),
+                                                   FCrc::Strihash_DEPRECATED(*Case.B.Key)));
         if (Case.bEqual)
         {
             EXPECT_EQ(GetTypeHash(Case.A), GetTypeHash(Case.B));

@@ -43,6 +43,8 @@ TEST(OnlineAsyncOpTest, NewOperationIsCreatedWithUnknownResultAndNothingAttached
     EXPECT_NE(Op->SharedState.Get(), Twin->SharedState.Get());
     EXPECT_NE(Op->StartedEvent.Get(), Twin->StartedEvent.Get());
     EXPECT_NE(Op->CompletedEvent.Get(), Twin->CompletedEvent.Get());
+    Op->Data.Set(TEXT("Only"), int32(1));
+    EXPECT_EQ(Twin->Data.Get<int32>(TEXT("Only")), nullptr);
     Op->SetError(Errors::NotImplemented());
     EXPECT_EQ(Twin->SharedState->State, EAsyncOpState::Created);
     EXPECT_EQ(Twin->SharedState->Result.GetErrorValue(), Errors::Unknown());
