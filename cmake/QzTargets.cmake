@@ -4,8 +4,10 @@
 function(qz_target_defaults Target)
   target_compile_features(${Target} PUBLIC cxx_std_20)
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    target_compile_options(${Target} PRIVATE -Wall -Wextra -Werror -Wshadow=local
-      $<$<CXX_COMPILER_ID:Clang>:-Wno-shadow-field-in-constructor>)
+    # gcc's -Wshadow=local is spelled -Wshadow in clang (locals shadowing locals).
+    target_compile_options(${Target} PRIVATE -Wall -Wextra -Werror
+      $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
+      $<$<CXX_COMPILER_ID:Clang>:-Wshadow -Wno-shadow-field-in-constructor>)
   endif()
   if(QZ_SANITIZE)
     string(REPLACE ";" "," _qz_san "${QZ_SANITIZE}")

@@ -108,9 +108,7 @@ public:
     template <typename U>
     requires std::is_convertible_v<U*, T*> TSharedRef(const TSharedRef<U>& Other) : Ptr(Other.GetStd()) {}
     template <typename U>
-    requires std::is_convertible_v<U*, T*> TSharedRef(TSharedRef<U>&& Other) : Ptr(Other.GetStd())
-    {
-    }
+    requires std::is_convertible_v<U*, T*> TSharedRef(TSharedRef<U>&& Other) : Ptr(Other.GetStd()) {}
     // Moving copies: a moved-from reference keeps its object, since a
     // TSharedRef is never null.
     TSharedRef(const TSharedRef& Other) = default;

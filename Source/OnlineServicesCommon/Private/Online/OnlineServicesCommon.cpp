@@ -1,0 +1,274 @@
+#include "Online/OnlineServicesCommon.h"
+
+#include "Core/Config.h"
+#include "Core/Parse.h"
+#include "Online/Auth.h"
+#include "Online/Connectivity.h"
+#include "Online/ExternalUI.h"
+#include "Online/Friends.h"
+#include "Online/Lobbies.h"
+#include "Online/OnlineErrorDefinitions.h"
+#include "Online/Presence.h"
+#include "Online/Privileges.h"
+
+namespace QZ::Online
+{
+uint32 FOnlineServicesCommon::NextInstanceIndex = 0;
+
+FOnlineServicesCommon::FOnlineServicesCommon(const FString& InConfigName)
+    : FTSTickerObjectBase(0.0f, FTSTicker::GetCoreTicker()), InstanceIndex(NextInstanceIndex++),
+      ConfigProvider(MakeUnique<FOnlineConfigProviderGConfig>(GEngineIni)), ConfigName(InConfigName)
+{
+}
+
+FOnlineServicesCommon::~FOnlineServicesCommon() = default;
+
+void FOnlineServicesCommon::Init()
+{
+    RegisterComponents();
+    Initialize();
+    PostInitialize();
+}
+
+void FOnlineServicesCommon::Destroy()
+{
+    PreShutdown();
+    Shutdown();
+}
+
+void FOnlineServicesCommon::RegisterComponents()
+{
+}
+
+template <typename FunctionType>
+void FOnlineServicesCommon::ForEachComponent(FunctionType&& Function)
+{
+    // Components must not be registered while the registry is walked.
+    const int32 NumComponents = Components.Holders.Num();
+    for (TUniquePtr<IOnlineComponentHolder>& Holder : Components.Holders)
+    {
+        Function(*Holder->GetComponent());
+    }
+    QZ_CHECK(NumComponents == Components.Holders.Num());
+}
+
+void FOnlineServicesCommon::Initialize()
+{
+    ForEachComponent([](IOnlineComponent& Component) { Component.Initialize(); });
+}
+
+void FOnlineServicesCommon::PostInitialize()
+{
+    ForEachComponent([](IOnlineComponent& Component) { Component.PostInitialize(); });
+}
+
+void FOnlineServicesCommon::LoadConfig()
+{
+    ForEachComponent([](IOnlineComponent& Component) { Component.LoadConfig(); });
+}
+
+void FOnlineServicesCommon::PreShutdown()
+{
+    ForEachComponent([](IOnlineComponent& Component) { Component.PreShutdown(); });
+}
+
+void FOnlineServicesCommon::Shutdown()
+{
+    ForEachComponent([](IOnlineComponent& Component) { Component.Shutdown(); });
+}
+
+bool FOnlineServicesCommon::Tick(float DeltaSeconds)
+{
+    ForEachComponent([DeltaSeconds](IOnlineComponent& Component) { Component.Tick(DeltaSeconds); });
+    return true;
+}
+
+bool FOnlineServicesCommon::Exec(UWorld* World, const TCHAR* Cmd, FOutputDevice& Ar)
+{
+    if (!FParse::Command(Cmd, TEXT("OnlineServices")))
+    {
+        return false;
+    }
+    int32 Index = 0;
+    if (FParse::Value(Cmd, TEXT("Index="), Index) && Index >= 0 &&
+        static_cast<uint32>(Index) == InstanceIndex)
+    {
+        FString Token;
+        FParse::Token(Cmd, Token, false); // the "Index=" token itself
+        FString HandlerName;
+        if (!FParse::Token(Cmd, HandlerName, false))
+        {
+            return false;
+        }
+        if (TUniquePtr<IOnlineExecHandler>* Handler = ExecCommands.Find(HandlerName))
+        {
+            return (*Handler)->Exec(World, Cmd, Ar);
+        }
+        return false;
+    }
+    if (FParse::Command(Cmd, TEXT("List")))
+    {
+        Ar.Logf(TEXT("%u: %s"), InstanceIndex, *ConfigName);
+    }
+    return false;
+}
+
+void FOnlineServicesCommon::RegisterExecHandler(const FString& Name, TUniquePtr<IOnlineExecHandler>&& Handler)
+{
+    ExecCommands.Add(Name, std::move(Handler));
+}
+
+void* FOnlineServicesCommon::FindInterface(const TCHAR* TypeName)
+{
+    for (TUniquePtr<IOnlineComponentHolder>& Holder : Components.Holders)
+    {
+        if (Holder->ImplementsInterface(TypeName))
+        {
+            return Holder->GetInterface();
+        }
+    }
+    return nullptr;
+}
+
+template <typename InterfaceType>
+TSharedPtr<InterfaceType> FOnlineServicesCommon::GetSharedInterface()
+{
+    InterfaceType* Interface = static_cast<InterfaceType*>(FindInterface(InterfaceType::TypeName));
+    // Shares the service object's count, so the service object outlives the
+    // caller's use of its component; tests as null when nothing matched.
+    return TSharedPtr<InterfaceType>(AsShared(), Interface);
+}
+
+TSharedPtr<IAuth> FOnlineServicesCommon::GetAuthInterface()
+{
+    return GetSharedInterface<IAuth>();
+}
+
+TSharedPtr<IFriends> FOnlineServicesCommon::GetFriendsInterface()
+{
+    return GetSharedInterface<IFriends>();
+}
+
+TSharedPtr<IPresence> FOnlineServicesCommon::GetPresenceInterface()
+{
+    return GetSharedInterface<IPresence>();
+}
+
+TSharedPtr<IExternalUI> FOnlineServicesCommon::GetExternalUIInterface()
+{
+    return GetSharedInterface<IExternalUI>();
+}
+
+TSharedPtr<ILobbies> FOnlineServicesCommon::GetLobbiesInterface()
+{
+    return GetSharedInterface<ILobbies>();
+}
+
+TSharedPtr<IConnectivity> FOnlineServicesCommon::GetConnectivityInterface()
+{
+    return GetSharedInterface<IConnectivity>();
+}
+
+TSharedPtr<IPrivileges> FOnlineServicesCommon::GetPrivilegesInterface()
+{
+    return GetSharedInterface<IPrivileges>();
+}
+
+TOnlineResult<FGetResolvedConnectString>
+FOnlineServicesCommon::GetResolvedConnectString(FGetResolvedConnectString::Params&& /*Params*/)
+{
+    return TOnlineResult<FGetResolvedConnectString>(Errors::NotImplemented());
+}
+
+namespace
+{
+// Grows a section name level by level, recording every step.
+class FSectionBuilder
+{
+public:
+    void Append(const FString& Level)
+    {
+        if (Sections.IsEmpty())
+        {
+            Current = Level;
+        }
+        else
+        {
+            Current += TEXT(".");
+            Current += Level;
+        }
+        Sections.Add(Current);
+    }
+    TArray<FString> Sections;
+
+private:
+    FString Current;
+};
+} // namespace
+
+TArray<FString> FOnlineServicesCommon::GetConfigSectionHeiarchy(const FString& OperationName) const
+{
+    FSectionBuilder Builder;
+    Builder.Append(TEXT("OnlineServices"));
+    Builder.Append(ConfigName);
+    if (!OperationName.IsEmpty())
+    {
+        Builder.Append(OperationName);
+    }
+    return std::move(Builder.Sections);
+}
+
+TArray<FString> FOnlineServicesCommon::GetInterfaceConfigSectionHeiarchy(const FString& InterfaceName,
+                                                                         const FString& OperationName) const
+{
+    FSectionBuilder Builder;
+    Builder.Append(TEXT("OnlineServices"));
+    Builder.Append(ConfigName);
+    if (!InterfaceName.IsEmpty())
+    {
+        Builder.Append(InterfaceName);
+        if (!OperationName.IsEmpty())
+        {
+            Builder.Append(OperationName);
+        }
+    }
+    return std::move(Builder.Sections);
+}
+
+TArray<FString>
+FOnlineServicesCommon::GetConfigSectionHeirachWithOverrides(const TArray<FString>& SectionHeiarchy) const
+{
+    TArray<FString> Expanded;
+    Expanded.Reserve(SectionHeiarchy.Num() * (1 + ConfigSectionOverrides.Num()));
+    for (const FString& Section : SectionHeiarchy)
+    {
+        Expanded.Add(Section);
+        for (const FString& Override : ConfigSectionOverrides)
+        {
+            Expanded.Add(Section + TEXT(" ") + Override);
+        }
+    }
+    return Expanded;
+}
+
+void FOnlineServicesCommon::AddConfigSectionOverride(const FString& Override)
+{
+    ConfigSectionOverrides.Add(Override);
+}
+
+void FOnlineServicesCommon::ResetConfigSectionOverrides()
+{
+    ConfigSectionOverrides.Reset();
+}
+
+void FOnlineServicesCommon::SetConfigProvider(TUniquePtr<IOnlineConfigProvider>&& Provider)
+{
+    if (&Provider == &ConfigProvider)
+    {
+        return;
+    }
+    // Every settings read goes through the provider: a service object always has one.
+    QZ_CHECK(Provider != nullptr);
+    ConfigProvider = std::move(Provider);
+}
+} // namespace QZ::Online

@@ -1,0 +1,128 @@
+// TOnlineComponent<I>: the base of every component of a service object.
+//
+// It joins the component's interface I (IAuth, ILobbies, ...) to the lifecycle
+// the service object drives (IOnlineComponent), and gives every component:
+//   - Services, a plain reference to its service object;
+//   - a weak self that shares the service object's reference count, so
+//     AsShared() hands out the component as I while keeping the whole service
+//     object alive (the service object must be owned by a shared reference
+//     before any component is constructed);
+//   - its configuration name, which addresses it on the console and is a level
+//     of its settings sections;
+//   - a console command map with routing and "HELP".
+//
+// Initialize registers the component's console forwarder with the service
+// object under the configuration name (replacing any forwarder registered
+// under that name), then calls RegisterCommands, which a derived component
+// overrides to register its commands. The other lifecycle steps are empty.
+//
+// Game thread only, like the service object.
+#pragma once
+
+#include "Core/Array.h"
+#include "Core/Check.h"
+#include "Core/SharedPointer.h"
+#include "Core/String.h"
+#include "Online/OnlineCommandMap.h"
+#include "Online/OnlineComponentInterfaces.h"
+#include "Online/OnlineServicesCommon.h"
+
+#include <utility>
+
+namespace QZ::Online
+{
+template <typename InterfaceType>
+class TOnlineComponent : public InterfaceType, public IOnlineComponent
+{
+public:
+    using FInterface = InterfaceType;
+
+    TOnlineComponent(const FString& InConfigName, FOnlineServicesCommon& InServices)
+        : Services(InServices), WeakThis(MakeWeakThis(InServices)), ConfigName(InConfigName)
+    {
+    }
+    virtual ~TOnlineComponent() = default;
+
+    TOnlineComponent(const TOnlineComponent&) = delete;
+    TOnlineComponent& operator=(const TOnlineComponent&) = delete;
+
+    // This component as its interface, sharing the service object's count. The
+    // service object must still be owned by a shared reference (fatal check).
+    TSharedRef<InterfaceType> AsShared()
+    {
+        TSharedPtr<InterfaceType> SharedThis = WeakThis.Pin();
+        QZ_CHECK(SharedThis.Get() == this);
+        return SharedThis.ToSharedRef();
+    }
+    TSharedRef<const InterfaceType> AsShared() const
+    {
+        TSharedPtr<const InterfaceType> SharedThis = WeakThis.Pin();
+        QZ_CHECK(SharedThis.Get() == this);
+        return SharedThis.ToSharedRef();
+    }
+
+    // IOnlineComponent
+    void Initialize() override
+    {
+        Services.RegisterExecHandler(ConfigName, MakeUnique<FOnlineComponentExecHandler>(&ExecCommands));
+        RegisterCommands();
+    }
+    void PostInitialize() override {}
+    void LoadConfig() override {}
+    void Tick(float /*DeltaSeconds*/) override {}
+    void PreShutdown() override {}
+    void Shutdown() override {}
+
+    // Registers the component's console commands; empty here.
+    virtual void RegisterCommands() {}
+
+    // Console routing by the line's first token; see FOnlineCommandMap.
+    bool Exec(UWorld* World, const TCHAR* Cmd, FOutputDevice& Ar)
+    {
+        return ExecCommands.Exec(World, Cmd, Ar);
+    }
+    bool Help(UWorld* World, const TCHAR* Cmd, FOutputDevice& Ar)
+    {
+        return ExecCommands.Help(World, Cmd, Ar);
+    }
+
+    // Stores Handler under OperationName (compared without case), replacing and
+    // destroying a handler registered under that name before.
+    void RegisterExecHandler(const FString& OperationName, TUniquePtr<IOnlineExecHandler>&& Handler)
+    {
+        ExecCommands.Register(OperationName, std::move(Handler));
+    }
+
+    const FString& GetConfigName() const { return ConfigName; }
+    FOnlineServicesCommon& GetServices() const { return Services; }
+
+    // Settings sections, most general first: "OnlineServices",
+    // "OnlineServices.<service ConfigName>", then ".<component ConfigName>" and,
+    // when OperationName is not empty, ".<OperationName>".
+    TArray<FString> GetConfigSectionHeiarchy(const FString& OperationName = FString()) const
+    {
+        TArray<FString> Sections = Services.GetConfigSectionHeiarchy();
+        Sections.Add(Sections.Last() + TEXT(".") + ConfigName);
+        if (!OperationName.IsEmpty())
+        {
+            Sections.Add(Sections.Last() + TEXT(".") + OperationName);
+        }
+        return Sections;
+    }
+
+protected:
+    FOnlineServicesCommon& Services;
+
+private:
+    TWeakPtr<InterfaceType> MakeWeakThis(FOnlineServicesCommon& InServices)
+    {
+        const TSharedRef<FOnlineServicesCommon> SharedServices = InServices.AsShared();
+        return TWeakPtr<InterfaceType>(
+            TSharedPtr<InterfaceType>(SharedServices, static_cast<InterfaceType*>(this)));
+    }
+
+    TWeakPtr<InterfaceType> WeakThis;
+    FString ConfigName;
+    FOnlineCommandMap ExecCommands;
+};
+} // namespace QZ::Online

@@ -1,0 +1,78 @@
+// The errors the common layer raises, and the details object behind them.
+//
+// Every error the layer raises itself comes from one of the six factories in
+// QZ::Online::Errors. Each call builds a new error: a new FOnlineErrorDetails
+// (identifier and display text, made in one allocation with its counts) and,
+// when InnerError is given, a new shared copy of it as the wrapped error. The
+// copy shares the inner error's own details and chain; nothing is cached, so
+// errors from two calls share no details object.
+//
+// The factories keep no state and may be called on any thread.
+//
+//     factory           code                identifier           text key
+//     RequestFailure    0x1000000100000002  "request_failure"    "RequestFailure"
+//     InvalidUser       0x1000000100000004  "invalid_user"       "InvalidUser"
+//     NotImplemented    0x100000010000000E  "not_implemented"    "NotImplemented"
+//     MissingInterface  0x100000010000000F  "missing_interface"  "MissingInterface"
+//     Canceled          0x1000000100000010  "cancelled"          "Canceled"
+//     Unknown           0x1000000100000011  "unknown"            "Unknown"
+//
+// Display texts live in the localisation namespace "OnlineErrors".
+#pragma once
+
+#include "Core/CoreTypes.h"
+#include "Core/Optional.h"
+#include "Core/String.h"
+#include "Core/Text.h"
+#include "Online/OnlineError.h"
+
+#include <utility>
+
+namespace QZ::Online
+{
+// The details of every error the common layer builds. Immutable.
+class FOnlineErrorDetails final : public IOnlineErrorDetails
+{
+public:
+    FOnlineErrorDetails(FString InErrorId, FText InText)
+        : ErrorId(std::move(InErrorId)), Text(std::move(InText))
+    {
+    }
+
+    FText GetText() const override { return Text; }
+    // The identifier, whichever error is passed: it is not consulted.
+    FString GetErrorId(const FOnlineError&) const override { return ErrorId; }
+
+private:
+    FString ErrorId;
+    FText Text;
+};
+
+namespace Errors
+{
+namespace ErrorCode
+{
+// The codes of the common layer's errors; all share 0x10000001 in their upper
+// 32 bits.
+inline constexpr uint64 RequestFailure = 0x1000000100000002ull;
+inline constexpr uint64 InvalidUser = 0x1000000100000004ull;
+inline constexpr uint64 NotImplemented = 0x100000010000000Eull;
+inline constexpr uint64 MissingInterface = 0x100000010000000Full;
+inline constexpr uint64 Canceled = 0x1000000100000010ull;
+inline constexpr uint64 Unknown = 0x1000000100000011ull;
+} // namespace ErrorCode
+
+// "Failed to send request".
+FOnlineError RequestFailure(TOptional<FOnlineError> InnerError = {});
+// "No valid user".
+FOnlineError InvalidUser(TOptional<FOnlineError> InnerError = {});
+// "Not implemented": what every operation a back end leaves alone answers.
+FOnlineError NotImplemented(TOptional<FOnlineError> InnerError = {});
+// "Interface not found".
+FOnlineError MissingInterface(TOptional<FOnlineError> InnerError = {});
+// "Operation was cancelled".
+FOnlineError Canceled(TOptional<FOnlineError> InnerError = {});
+// "Unknown Error": also what an operation holds until it completes.
+FOnlineError Unknown(TOptional<FOnlineError> InnerError = {});
+} // namespace Errors
+} // namespace QZ::Online

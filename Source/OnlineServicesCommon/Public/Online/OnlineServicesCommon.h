@@ -1,0 +1,194 @@
+// FOnlineServicesCommon: the base of every back end's service object.
+//
+// A service object is the one object through which a game reaches one online
+// service. It owns the components (one per interface), hands them out by
+// interface, drives their lifecycle, ticks them every frame, routes console
+// lines to them, reads settings through its configuration provider along a
+// hierarchy of sections with overrides, and owns the queues that asynchronous
+// operations run on.
+//
+// Ownership and lifetime. The object must be owned by a shared reference (made
+// with MakeShared) before Init or any lookup: components keep a weak reference
+// that shares its count, and every Get...Interface result shares its count, so
+// a caller holding a component keeps the whole service object alive. It holds
+// its components through the registry; components and operations hold a plain
+// reference back to it.
+//
+// Lifecycle:
+//
+//   constructed --MakeShared--> owned --Init()--> running --Destroy()--> shut down --> destroyed
+//
+//   constructed: already ticked by the core ticker and offered console lines.
+//   Init():      RegisterComponents(), Initialize(), PostInitialize() (virtual).
+//   running:     Tick() every frame: each component's Tick in registration order.
+//   Destroy():   PreShutdown() on every component, then Shutdown() on every one.
+//
+// Writing a back end: derive from this class, override RegisterComponents to
+// register each component with RegisterComponent<ComponentType>(...), implement
+// GetServicesKind, and create the object with MakeShared before calling Init.
+//
+// Console: "OnlineServices List" makes every service object print
+// "<instance index>: <configuration name>"; "OnlineServices Index=<n> <component>
+// <operation> <arguments>" reaches the component registered under that
+// configuration name on the service object whose instance index is n.
+//
+// Threads: game thread only; no locks. Instance indices are taken without
+// atomics, so construct service objects on one thread at a time.
+#pragma once
+
+#include "Core/Array.h"
+#include "Core/Exec.h"
+#include "Core/Map.h"
+#include "Core/SharedPointer.h"
+#include "Core/String.h"
+#include "Core/Ticker.h"
+#include "Online/OnlineComponentInterfaces.h"
+#include "Online/OnlineConfig.h"
+#include "Online/OnlineConfigProvider.h"
+#include "Online/OnlineServices.h"
+#include "Online/OnlineServicesLog.h"
+
+#include <utility>
+
+namespace QZ::Online
+{
+class FOnlineServicesCommon : public IOnlineServices,
+                              public TSharedFromThis<FOnlineServicesCommon>,
+                              public FTSTickerObjectBase,
+                              public FSelfRegisteringExec
+{
+public:
+    explicit FOnlineServicesCommon(const FString& InConfigName);
+    virtual ~FOnlineServicesCommon();
+
+    FOnlineServicesCommon(const FOnlineServicesCommon&) = delete;
+    FOnlineServicesCommon& operator=(const FOnlineServicesCommon&) = delete;
+
+    // IOnlineServices
+    void Init() override;
+    void Destroy() override;
+    TSharedPtr<IAuth> GetAuthInterface() override;
+    TSharedPtr<IFriends> GetFriendsInterface() override;
+    TSharedPtr<IPresence> GetPresenceInterface() override;
+    TSharedPtr<IExternalUI> GetExternalUIInterface() override;
+    TSharedPtr<ILobbies> GetLobbiesInterface() override;
+    TSharedPtr<IConnectivity> GetConnectivityInterface() override;
+    TSharedPtr<IPrivileges> GetPrivilegesInterface() override;
+    // Always Errors::NotImplemented(); the parameters are not read.
+    TOnlineResult<FGetResolvedConnectString>
+    GetResolvedConnectString(FGetResolvedConnectString::Params&& Params) override;
+
+    // Lifecycle hooks, each called through the virtual table.
+    virtual void RegisterComponents();
+    virtual void Initialize();
+    virtual void PostInitialize();
+    virtual void LoadConfig();
+    virtual void PreShutdown();
+    virtual void Shutdown();
+
+    // FTSTickerObjectBase: ticks every component, in registration order; always true.
+    bool Tick(float DeltaSeconds) override;
+
+    // FSelfRegisteringExec: console routing (see the top of this file).
+    bool Exec(UWorld* World, const TCHAR* Cmd, FOutputDevice& Ar) override;
+
+    const FString& GetConfigName() const { return ConfigName; }
+    uint32 GetInstanceIndex() const { return InstanceIndex; }
+
+    // Stores Handler under Name (compared without case); a handler already
+    // registered under that name is replaced and destroyed.
+    void RegisterExecHandler(const FString& Name, TUniquePtr<IOnlineExecHandler>&& Handler);
+
+    // The first registered component that answers to ComponentType's interface
+    // type name, as a plain pointer; null when none does.
+    template <typename ComponentType>
+    ComponentType* Get()
+    {
+        return static_cast<ComponentType*>(FindInterface(ComponentType::TypeName));
+    }
+
+    // Settings sections, most general first: "OnlineServices", then
+    // "OnlineServices.<ConfigName>", then, when OperationName is not empty,
+    // "OnlineServices.<ConfigName>.<OperationName>".
+    TArray<FString> GetConfigSectionHeiarchy(const FString& OperationName = FString()) const;
+    // The given sections, each followed by one section per override, in the order
+    // added: "<Section> <Override>".
+    TArray<FString> GetConfigSectionHeirachWithOverrides(const TArray<FString>& SectionHeiarchy) const;
+    // Appends an override suffix (duplicates are kept).
+    void AddConfigSectionOverride(const FString& Override);
+    // Removes every override.
+    void ResetConfigSectionOverrides();
+    // Takes ownership of Provider; the provider held before is destroyed.
+    void SetConfigProvider(TUniquePtr<IOnlineConfigProvider>&& Provider);
+    IOnlineConfigProvider& GetConfigProvider() const { return *ConfigProvider; }
+
+    // Loads Struct from the given sections, expanded with the overrides; true
+    // when any key was read.
+    template <typename StructType>
+    bool LoadConfig(StructType& Struct, const TArray<FString>& SectionHeiarchy)
+    {
+        return ::QZ::Online::LoadConfig(*ConfigProvider,
+                                        GetConfigSectionHeirachWithOverrides(SectionHeiarchy), Struct);
+    }
+    // Loads Struct along "OnlineServices", "OnlineServices.<ConfigName>", then,
+    // when InterfaceName is not empty, ".<InterfaceName>" and, when OperationName
+    // is not empty as well, ".<OperationName>", each expanded with the overrides.
+    template <typename StructType>
+    bool LoadConfig(StructType& Struct, const FString& InterfaceName, const FString& OperationName)
+    {
+        return LoadConfig(Struct, GetInterfaceConfigSectionHeiarchy(InterfaceName, OperationName));
+    }
+    TArray<FString> GetInterfaceConfigSectionHeiarchy(const FString& InterfaceName,
+                                                      const FString& OperationName) const;
+
+protected:
+    // Makes ComponentType from Args, adds it to the registry (after the
+    // components registered before it) and returns it. Call from
+    // RegisterComponents; the registry must not change during a lifecycle walk.
+    template <typename ComponentType, typename... ArgTypes>
+    ComponentType& RegisterComponent(ArgTypes&&... Args)
+    {
+        auto Holder = MakeUnique<TOnlineComponentHolder<ComponentType>>(
+            MakeUnique<ComponentType>(std::forward<ArgTypes>(Args)...));
+        ComponentType& Component = Holder->Get();
+        Components.Holders.Add(std::move(Holder));
+        return Component;
+    }
+
+    // The number the next service object of the process takes; 0 at load.
+    static uint32 NextInstanceIndex;
+
+private:
+    // The interface pointer of the first component answering to TypeName (null
+    // when none does, or when that component's pointer is null).
+    void* FindInterface(const TCHAR* TypeName);
+    template <typename InterfaceType>
+    TSharedPtr<InterfaceType> GetSharedInterface();
+
+    template <typename FunctionType>
+    void ForEachComponent(FunctionType&& Function);
+
+    // The registry, destroyed holder by holder in registration order.
+    struct FComponentRegistry
+    {
+        TArray<TUniquePtr<IOnlineComponentHolder>> Holders;
+        FComponentRegistry() = default;
+        FComponentRegistry(const FComponentRegistry&) = delete;
+        FComponentRegistry& operator=(const FComponentRegistry&) = delete;
+        ~FComponentRegistry()
+        {
+            for (TUniquePtr<IOnlineComponentHolder>& Holder : Holders)
+            {
+                Holder.reset();
+            }
+        }
+    };
+
+    TMap<FString, TUniquePtr<IOnlineExecHandler>> ExecCommands;
+    uint32 InstanceIndex;
+    FComponentRegistry Components;
+    TUniquePtr<IOnlineConfigProvider> ConfigProvider;
+    TArray<FString> ConfigSectionOverrides;
+    FString ConfigName;
+};
+} // namespace QZ::Online

@@ -1,0 +1,200 @@
+#include "Online/OnlineServicesCommon.h"
+
+#include "Online/OnlineErrorDefinitions.h"
+#include "Support/LogCapture.h"
+#include "Support/TestServices.h"
+#include "TestComponents.h"
+
+#include <gtest/gtest.h>
+
+using namespace QZ::Online;
+using QzTest::FJournal;
+using QzTest::FTestServices;
+using QzTest::FWidgetComponent;
+
+namespace
+{
+bool RunLine(FTestServices& Services, const TCHAR* Line, QzTest::FConsoleCapture& Console)
+{
+    return Services.Exec(nullptr, Line, Console);
+}
+
+TEST(ServiceObjectTest, InstanceNumbersGrowAndListPrintsEachObject)
+{
+    // Each test runs in a fresh process, so these are the process's first two.
+    auto First = FTestServices::Make(TEXT("A"));
+    auto Second = FTestServices::Make(TEXT("B"));
+    EXPECT_EQ(First->GetInstanceIndex(), 0u);
+    EXPECT_EQ(Second->GetInstanceIndex(), 1u);
+
+    QzTest::FConsoleCapture Console;
+    EXPECT_FALSE(RunLine(*First, TEXT("OnlineServices List"), Console));
+    EXPECT_FALSE(RunLine(*Second, TEXT("onlineservices list"), Console));
+    ASSERT_EQ(Console.Lines.size(), 2u);
+    EXPECT_TRUE(Console.Lines[0].Equals(TEXT("0: A"), ECase::Sensitive));
+    EXPECT_TRUE(Console.Lines[1].Equals(TEXT("1: B"), ECase::Sensitive));
+}
+
+TEST(ServiceObjectTest, ConsoleRoutingTable)
+{
+    auto First = FTestServices::Make(TEXT("A"));
+    auto Second = FTestServices::Make(TEXT("B"));
+    std::vector<FString> Calls;
+    First->RegisterExecHandler(TEXT("Auth"), MakeUnique<QzTest::FRecordingHandler>(TEXT("First"), &Calls));
+    Second->RegisterExecHandler(TEXT("Auth"), MakeUnique<QzTest::FRecordingHandler>(TEXT("Second"), &Calls));
+
+    struct FCase
+    {
+        const TCHAR* Line;
+        bool bFirstHandles;
+        bool bSecondHandles;
+        const TCHAR* ExpectedCall; // null: no handler runs
+    };
+    const FCase Cases[] = {
+        {TEXT("OnlineServices Index=1 Auth Login 0"), false, true, TEXT("Second Exec: Login 0")},
+        {TEXT("OnlineServices Index=0 auth Logout"), true, false, TEXT("First Exec: Logout")},
+        {TEXT("OnlineServices Index=0"), false, false, nullptr},
+        {TEXT("OnlineServices Index=0 Friends QueryFriends"), false, false, nullptr},
+        {TEXT("OnlineServices Index=7 Auth Login"), false, false, nullptr},
+        {TEXT("Something Index=0 Auth Login"), false, false, nullptr},
+        {TEXT("OnlineServices"), false, false, nullptr},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(FString(Case.Line).ToUtf8());
+        Calls.clear();
+        QzTest::FConsoleCapture Console;
+        EXPECT_EQ(RunLine(*First, Case.Line, Console), Case.bFirstHandles);
+        EXPECT_EQ(RunLine(*Second, Case.Line, Console), Case.bSecondHandles);
+        EXPECT_TRUE(Console.Lines.empty());
+        if (Case.ExpectedCall)
+        {
+            ASSERT_EQ(Calls.size(), 1u);
+            EXPECT_TRUE(Calls[0].Equals(Case.ExpectedCall, ECase::Sensitive)) << Calls[0].ToUtf8();
+        }
+        else
+        {
+            EXPECT_TRUE(Calls.empty());
+        }
+    }
+}
+
+TEST(ServiceObjectTest, HandlerNamesIgnoreCaseAndReplace)
+{
+    auto Services = FTestServices::Make();
+    std::vector<FString> Calls;
+    Services->RegisterExecHandler(TEXT("Auth"), MakeUnique<QzTest::FRecordingHandler>(TEXT("Old"), &Calls));
+    Services->RegisterExecHandler(TEXT("AUTH"), MakeUnique<QzTest::FRecordingHandler>(TEXT("New"), &Calls));
+    QzTest::FConsoleCapture Console;
+    EXPECT_TRUE(RunLine(*Services, TEXT("OnlineServices Index=0 auth X"), Console));
+    ASSERT_EQ(Calls.size(), 1u);
+    EXPECT_TRUE(Calls[0].Equals(TEXT("New Exec: X"), ECase::Sensitive));
+}
+
+TEST(ServiceObjectTest, LookupsFindTheFirstMatchingComponentAndShareTheCount)
+{
+    auto Services = FTestServices::Make(
+        TEXT("Test"),
+        [](FTestServices& S)
+        {
+            S.AddComponent<FWidgetComponent>(S, "First", nullptr, FString(TEXT("Widget")), 1);
+            S.AddComponent<FWidgetComponent>(S, "Second", nullptr, FString(TEXT("Widget2")), 2);
+        });
+    Services->Init();
+
+    QzTest::IWidget* Widget = Services->Get<QzTest::IWidget>();
+    ASSERT_NE(Widget, nullptr);
+    EXPECT_EQ(Widget->Answer(), 1);
+    EXPECT_EQ(Services->Get<QzTest::IGadget>(), nullptr);
+
+    // The default lookups find nothing here, but still share the count.
+    const int32 CountBefore = Services.GetSharedReferenceCount();
+    TSharedPtr<IAuth> Auth = Services->GetAuthInterface();
+    EXPECT_FALSE(Auth.IsValid());
+    EXPECT_EQ(Services.GetSharedReferenceCount(), CountBefore + 1);
+}
+
+TEST(ServiceObjectTest, WithoutComponentsEveryLookupIsEmptyAndTickStillAnswersTrue)
+{
+    auto Services = FTestServices::Make();
+    Services->Init();
+    EXPECT_FALSE(Services->GetAuthInterface().IsValid());
+    EXPECT_FALSE(Services->GetConnectivityInterface().IsValid());
+    EXPECT_FALSE(Services->GetExternalUIInterface().IsValid());
+    EXPECT_FALSE(Services->GetFriendsInterface().IsValid());
+    EXPECT_FALSE(Services->GetLobbiesInterface().IsValid());
+    EXPECT_FALSE(Services->GetPresenceInterface().IsValid());
+    EXPECT_FALSE(Services->GetPrivilegesInterface().IsValid());
+    EXPECT_TRUE(Services->Tick(0.1f));
+}
+
+TEST(ServiceObjectTest, LifecycleWalksInRegistrationOrder)
+{
+    FJournal Journal;
+    auto Services =
+        FTestServices::Make(TEXT("Test"),
+                            [&Journal](FTestServices& S)
+                            {
+                                S.AddComponent<FWidgetComponent>(S, "A", &Journal, FString(TEXT("A")));
+                                S.AddComponent<FWidgetComponent>(S, "B", &Journal, FString(TEXT("B")));
+                            });
+    Services->Init();
+    Services->Tick(0.5f);
+    Services->LoadConfig();
+    Services->Destroy();
+    const FJournal Expected = {"A.Initialize",  "B.Initialize",  "A.PostInitialize", "B.PostInitialize",
+                               "A.Tick",        "B.Tick",        "A.LoadConfig",     "B.LoadConfig",
+                               "A.PreShutdown", "B.PreShutdown", "A.Shutdown",       "B.Shutdown"};
+    EXPECT_EQ(Journal, Expected);
+}
+
+TEST(ServiceObjectTest, ComponentPointerKeepsTheServiceObjectAlive)
+{
+    TSharedPtr<QzTest::IWidget> Widget;
+    TWeakPtr<FTestServices> WeakServices;
+    {
+        auto Services = FTestServices::Make(TEXT("Test"), [](FTestServices& S)
+                                            { S.AddComponent<FWidgetComponent>(S, "A", nullptr); });
+        Services->Init();
+        WeakServices = Services;
+        Widget = TSharedPtr<QzTest::IWidget>(
+            static_cast<FWidgetComponent*>(Services->Get<QzTest::IWidget>())->AsShared());
+    }
+    EXPECT_TRUE(WeakServices.IsValid());
+    EXPECT_EQ(Widget->Answer(), 42);
+    Widget.Reset();
+    EXPECT_FALSE(WeakServices.IsValid());
+}
+
+TEST(ServiceObjectTest, ResolvedConnectStringIsNotImplemented)
+{
+    auto Services = FTestServices::Make();
+    const TOnlineResult<FGetResolvedConnectString> Result = Services->GetResolvedConnectString({});
+    ASSERT_TRUE(Result.IsError());
+    EXPECT_EQ(Result.GetErrorValue().GetErrorCode(), Errors::ErrorCode::NotImplemented);
+}
+
+TEST(ServiceObjectDeathTest, ComponentOfAnUnownedServiceObjectStops)
+{
+    EXPECT_DEATH(
+        {
+            FTestServices Services;
+            FWidgetComponent Widget(Services, "A", nullptr);
+        },
+        "Fatal check failed: Self != nullptr");
+}
+
+TEST(ServiceObjectDeathTest, ComponentWhoseServiceObjectIsGoneStops)
+{
+    EXPECT_DEATH(
+        {
+            TUniquePtr<FWidgetComponent> Widget;
+            {
+                auto Services = FTestServices::Make();
+                Widget = MakeUnique<FWidgetComponent>(*Services, "A", nullptr);
+            }
+            Widget->AsShared();
+        },
+        "Fatal check failed: SharedThis.Get\\(\\) == this");
+}
+} // namespace
