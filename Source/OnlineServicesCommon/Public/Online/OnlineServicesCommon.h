@@ -50,6 +50,8 @@
 #include "Online/OnlineServices.h"
 #include "Online/OnlineServicesLog.h"
 
+#include <initializer_list>
+#include <string_view>
 #include <utility>
 
 namespace QZ::Online
@@ -131,6 +133,9 @@ public:
     // "OnlineServices.<ConfigName>", then, when OperationName is not empty,
     // "OnlineServices.<ConfigName>.<OperationName>".
     TArray<FString> GetConfigSectionHeiarchy(const FString& OperationName = FString()) const;
+    // Section names grown level by level: the first level, then each name is the
+    // previous one followed by "." and the next level.
+    static TArray<FString> MakeConfigSectionHeiarchy(std::initializer_list<std::wstring_view> Levels);
     // The given sections, each followed by one section per override, in the order
     // added: "<Section> <Override>".
     TArray<FString> GetConfigSectionHeirachWithOverrides(const TArray<FString>& SectionHeiarchy) const;
