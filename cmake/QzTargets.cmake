@@ -28,7 +28,8 @@ function(qz_module Name)
   file(GLOB_RECURSE _private_headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/Private/*.h")
   add_library(${Name} SHARED ${_sources} ${_headers} ${_private_headers})
   add_library(QZ::${Name} ALIAS ${Name})
-  set_target_properties(${Name} PROPERTIES EXPORT_NAME ${Name} OUTPUT_NAME qz${Name})
+  # Installed, the libraries sit in one folder and find each other there.
+  set_target_properties(${Name} PROPERTIES EXPORT_NAME ${Name} OUTPUT_NAME qz${Name} INSTALL_RPATH "$ORIGIN")
   target_include_directories(${Name}
     PUBLIC
       $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/Public>
@@ -40,7 +41,12 @@ function(qz_module Name)
   endif()
   qz_target_defaults(${Name})
   set_property(GLOBAL APPEND PROPERTY QZ_MODULES ${Name})
-  install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/Public/
-    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qz/${Name}
-    FILES_MATCHING PATTERN "*.h")
+  # The include root is installed even while the module has no public header
+  # yet: a consumer's find_package rejects an imported include folder that is
+  # missing. Every file under Public/ is installed, whatever its extension.
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/Public)
+    install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/Public/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qz/${Name})
+  else()
+    install(DIRECTORY DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qz/${Name})
+  endif()
 endfunction()

@@ -12,7 +12,9 @@ bool IsBlank(TCHAR Character)
 
 bool IsWordCharacter(TCHAR Character)
 {
-    return Character == L'_' || std::iswalnum(static_cast<wint_t>(Character)) != 0;
+    // Every character beyond ASCII counts as part of a word, whatever the locale.
+    return Character == L'_' || (Character >= L'0' && Character <= L'9') || (Character >= L'a' && Character <= L'z') ||
+           (Character >= L'A' && Character <= L'Z') || static_cast<uint32>(Character) > 0x7F;
 }
 
 const TCHAR* SkipBlanks(const TCHAR* Text)

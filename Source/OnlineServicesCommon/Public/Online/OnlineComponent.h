@@ -23,6 +23,7 @@
 #include "Core/Check.h"
 #include "Core/SharedPointer.h"
 #include "Core/String.h"
+#include "Online/OnlineAsyncOp.h"
 #include "Online/OnlineCommandMap.h"
 #include "Online/OnlineComponentInterfaces.h"
 #include "Online/OnlineServicesCommon.h"
@@ -108,6 +109,14 @@ public:
             Sections.Add(Sections.Last() + TEXT(".") + OperationName);
         }
         return Sections;
+    }
+
+    // Makes a new operation for the record Op through the service object's
+    // GetOp, with the settings sections of the operation named Op::Name.
+    template <typename Op>
+    TSharedRef<TOnlineAsyncOp<Op>> GetOp(typename Op::Params&& Params)
+    {
+        return Services.GetOp<Op>(std::move(Params), GetConfigSectionHeiarchy(Op::Name));
     }
 
 protected:

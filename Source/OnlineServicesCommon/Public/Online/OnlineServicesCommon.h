@@ -42,9 +42,11 @@
 #include "Core/SharedPointer.h"
 #include "Core/String.h"
 #include "Core/Ticker.h"
+#include "Online/OnlineAsyncOp.h"
 #include "Online/OnlineComponentInterfaces.h"
 #include "Online/OnlineConfig.h"
 #include "Online/OnlineConfigProvider.h"
+#include "Online/OnlineIdHandle.h"
 #include "Online/OnlineServices.h"
 #include "Online/OnlineServicesLog.h"
 
@@ -98,6 +100,24 @@ public:
     // Stores Handler under Name (compared without case); a handler already
     // registered under that name is replaced and destroyed.
     void RegisterExecHandler(const FString& Name, TUniquePtr<IOnlineExecHandler>&& Handler);
+
+    // Makes a new operation for the record Op, owned by the returned reference
+    // alone, with Params moved in. When Op::Params has a LocalUserId, a copy of
+    // it is stored in the operation's data under "LocalUserId" (as an account
+    // id). ConfigSections, the operation's settings sections, is consumed
+    // unread: creation reads no configuration.
+    template <typename Op>
+    TSharedRef<TOnlineAsyncOp<Op>> GetOp(typename Op::Params&& Params, TArray<FString>&& ConfigSections)
+    {
+        const TArray<FString> UnreadSections = std::move(ConfigSections);
+        TSharedRef<TOnlineAsyncOp<Op>> Operation = MakeShared<TOnlineAsyncOp<Op>>(*this, std::move(Params));
+        if constexpr (bParamsHaveLocalUserId<typename Op::Params>)
+        {
+            Operation->Data.Set(Private::GetLocalUserIdDataName(),
+                                FAccountIdHandle(Operation->SharedState->Params.LocalUserId));
+        }
+        return Operation;
+    }
 
     // The first registered component that answers to ComponentType's interface
     // type name, as a plain pointer; null when none does.

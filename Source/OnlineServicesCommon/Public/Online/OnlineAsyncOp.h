@@ -1,0 +1,184 @@
+// Operation objects: FOnlineAsyncOp and TOnlineAsyncOp<Op>.
+//
+// Every asynchronous operation is carried out by one TOnlineAsyncOp<Op>, where
+// Op is the operation record (FAuthLogin, FCreateLobby, ...). A component makes
+// it with GetOp (TOnlineComponent<I>::GetOp or FOnlineServicesCommon::GetOp),
+// then completes it at once or hands it to a queue, and returns GetHandle() to
+// its caller:
+//
+//     TSharedRef<TOnlineAsyncOp<FAuthLogout>> Op = GetOp<FAuthLogout>(std::move(Params));
+//     Op->SetError(Errors::NotImplemented());
+//     return Op->GetHandle();
+//
+// What the operation holds:
+//   - SharedState: Params, Result (the "unknown" error until completion) and
+//     State, shared with every handle state, so that they outlive the operation;
+//   - Data: a keyed store of working data (OnlineAsyncOpData.h); creation stores
+//     the caller's account under "LocalUserId" for records whose Params have a
+//     LocalUserId;
+//   - Handles: the handle states still waiting for it, in order of creation;
+//   - Steps and NextStepIndex: the chain of a multi-step operation;
+//   - StartedEvent and CompletedEvent (OnStarted, OnCompleted).
+//
+// Ownership: the operation lives in one shared allocation with its counts and is
+// always owned by a shared reference (GetOp makes it so). The creator holds the
+// only strong reference; handle states and steps hold weak ones, a queue entry a
+// strong one. A component that completes its operation at once releases it on
+// return, and the handles live on with the shared state.
+//
+// Completion (SetError, SetResult, SetResultAndState) is synchronous. In order:
+// StartedEvent is broadcast if no queue started the operation (its handlers see
+// the old result and state); the result and then the state are stored; each
+// waiting handle with a bound, safe callback runs it, in order of creation, and
+// is detached; then CompletedEvent is broadcast. Handles without a callback stay
+// attached, so an OnComplete given later runs at once. Completing again repeats
+// all of it except the started event; handles that already fired are not told
+// again.
+//
+// Re-entry: callbacks and event handlers may drop handles (also the last one to
+// the operation held elsewhere), make new handles (not told by the running pass;
+// their OnComplete runs at once), and call OnComplete, Cancel or GetState on any
+// handle. The operation and every handle state of the pass are kept alive until
+// the pass ends.
+//
+// Threads: one thread at a time (the game thread in this system); no locks.
+#pragma once
+
+#include "Core/CoreTypes.h"
+#include "Core/SharedPointer.h"
+#include "Online/OnlineAsyncOpData.h"
+#include "Online/OnlineAsyncOpHandle.h"
+#include "Online/OnlineAsyncOpHandleList.h"
+#include "Online/OnlineAsyncOpHandleState.h"
+#include "Online/OnlineAsyncOpSharedState.h"
+#include "Online/OnlineAsyncOpStep.h"
+#include "Online/OnlineError.h"
+#include "Online/OnlineEvent.h"
+#include "Online/OnlineResult.h"
+
+#include <type_traits>
+#include <utility>
+
+namespace QZ::Online
+{
+class FOnlineServicesCommon;
+
+// The part of every operation that does not depend on its record.
+class FOnlineAsyncOp
+{
+public:
+    FOnlineAsyncOp() = default;
+    FOnlineAsyncOp(const FOnlineAsyncOp&) = delete;
+    FOnlineAsyncOp& operator=(const FOnlineAsyncOp&) = delete;
+    virtual ~FOnlineAsyncOp() = default;
+
+    // Completes the operation with Error, which it consumes.
+    virtual void SetError(FOnlineError&& Error) = 0;
+
+    FOnlineAsyncOpData Data;
+};
+
+template <typename Op>
+class TOnlineAsyncOp : public FOnlineAsyncOp, public TSharedFromThis<TOnlineAsyncOp<Op>>
+{
+public:
+    using FSharedState = TOnlineAsyncOpSharedState<Op>;
+    using FHandleState = TOnlineAsyncOpHandleState<Op>;
+    using FStartedSignature = void(TOnlineAsyncOp&);
+    using FCompletedSignature = void(TOnlineAsyncOp&, const TOnlineResult<Op>&);
+
+    // Made only by GetOp, through MakeShared.
+    TOnlineAsyncOp(FOnlineServicesCommon& InServices, typename Op::Params&& InParams)
+        : Services(InServices), SharedState(MakeShared<FSharedState>(std::move(InParams))),
+          StartedEvent(MakeOnlineEventStorage<FStartedSignature>()),
+          CompletedEvent(MakeOnlineEventStorage<FCompletedSignature>())
+    {
+    }
+
+    // Members go in reverse order: the events with their handlers, the steps
+    // first to last, the handle references (attached handle states become
+    // orphaned), the shared state reference, then the data store.
+    ~TOnlineAsyncOp() override = default;
+
+    void SetError(FOnlineError&& Error) override
+    {
+        SetResultAndState(TOnlineResult<Op>(std::move(Error)), EAsyncOpState::Complete);
+    }
+
+    void SetResult(typename Op::Result&& Result)
+    {
+        SetResultAndState(TOnlineResult<Op>(std::move(Result)), EAsyncOpState::Complete);
+    }
+
+    // Stores NewResult and NewState and tells the handles and CompletedEvent (see
+    // the top of this file). Does not test whether the operation had finished.
+    void SetResultAndState(TOnlineResult<Op>&& NewResult, EAsyncOpState NewState)
+    {
+        // Handlers may release every other reference to the operation.
+        const TSharedRef<TOnlineAsyncOp> Self = this->AsShared();
+        if (IsNotStarted(SharedState->State))
+        {
+            StartedEvent->Broadcast(*this);
+        }
+        SharedState->Result = std::move(NewResult);
+        SharedState->State = NewState;
+        NotifyCompletion(SharedState->Result);
+    }
+
+    // A new handle, with a handle state of its own, appended to Handles. Runs no
+    // callback; works in any state.
+    TOnlineAsyncOpHandle<Op> GetHandle()
+    {
+        const TSharedRef<FHandleState> HandleState =
+            MakeShared<FHandleState>(SharedState, this->AsShared().ToWeakPtr());
+        Handles.Add(HandleState);
+        return TOnlineAsyncOpHandle<Op>(HandleState);
+    }
+
+    // Raised with the operation when it starts: by its queue entry, or on
+    // completion when no queue had started it.
+    TOnlineEvent<FStartedSignature> OnStarted() { return TOnlineEvent<FStartedSignature>(&StartedEvent); }
+    // Raised with the operation and its result after its handles were told.
+    TOnlineEvent<FCompletedSignature> OnCompleted()
+    {
+        return TOnlineEvent<FCompletedSignature>(&CompletedEvent);
+    }
+
+    FOnlineServicesCommon& Services;
+    // Never replaced; handle states hold further references to it.
+    const TSharedRef<FSharedState> SharedState;
+    TOnlineAsyncOpHandleList<FHandleState> Handles;
+    FOnlineAsyncOpStepList Steps;
+    TSharedRef<TOnlineEventStorage<FStartedSignature>> StartedEvent;
+    TSharedRef<TOnlineEventStorage<FCompletedSignature>> CompletedEvent;
+    // The next step of Steps to run.
+    int32 NextStepIndex = 0;
+
+private:
+    void NotifyCompletion(const TOnlineResult<Op>& Result)
+    {
+        // A copy: it keeps every handle state of the pass alive, and handles made
+        // or detached by the callbacks do not disturb it.
+        const TOnlineAsyncOpHandleList<FHandleState> Waiting = Handles;
+        for (int32 Index = 0; Index < Waiting.Num(); ++Index)
+        {
+            Waiting[Index].FireOnComplete(Result);
+        }
+        CompletedEvent->Broadcast(*this, Result);
+    }
+};
+
+// Whether the Params record P has a LocalUserId field: creation stores it in the
+// operation's data under "LocalUserId".
+template <typename P>
+inline constexpr bool bParamsHaveLocalUserId = requires(const P& Params)
+{
+    Params.LocalUserId;
+};
+
+namespace Private
+{
+// The name of the entry creation stores the caller's account under.
+const FString& GetLocalUserIdDataName();
+} // namespace Private
+} // namespace QZ::Online
