@@ -33,6 +33,11 @@ public:
         return Operation->GetHandle();
     }
 
+    TOnlineResult<FAuthGetAuthToken> GetAuthToken(FAuthGetAuthToken::Params&&) override
+    {
+        return TOnlineResult<FAuthGetAuthToken>(FAuthGetAuthToken::Result{FString(TEXT("s3cr3t-token"))});
+    }
+
     std::vector<FAuthLogin::Params> Logins;
 };
 
@@ -190,6 +195,14 @@ TEST(DefaultComponentsConsoleTest, TheCommandRunsTheDerivedComponentsOverride)
         Fixture.ResultLines(),
         std::vector<std::string>{
             "Login result: { AccountInfo: { PlatformUserId: 1, UserId: Null:7, LoginStatus: LoggedIn } }"});
+}
+
+TEST(DefaultComponentsConsoleTest, TokensNeverReachTheLog)
+{
+    TConsoleFixture<FRecordingAuth> Fixture;
+    EXPECT_TRUE(Fixture.Run("Auth GetAuthToken Null:7 Bearer openid"));
+    EXPECT_EQ(Fixture.ResultLines(), std::vector<std::string>{"GetAuthToken result: { Token: <redacted> }"});
+    EXPECT_FALSE(Fixture.Log.Contains(TEXT("s3cr3t")));
 }
 
 TEST(DefaultComponentsConsoleTest, ALineThatDoesNotParseRunsNothing)

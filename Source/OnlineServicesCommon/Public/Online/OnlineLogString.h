@@ -17,6 +17,12 @@
 //     FName: its text; account and lobby ids: their own ToLogString ("Null:1");
 //     enumerations: their LexToString; the credential variant: the text or the
 //     bytes it holds.
+//
+// Credentials never reach the log: a record prints "<redacted>" as the value
+// of each field that TOnlineCredentialFields lists for it (the tokens and
+// codes of the authentication results). A back end whose own result record
+// carries a secret specialises the trait for it.
+//
 // Printing never fails and keeps no state; any thread may print its own values.
 #pragma once
 
@@ -33,10 +39,50 @@
 #include "Online/OnlineMeta.h"
 #include "Online/OnlineResult.h"
 
+#include <tuple>
 #include <type_traits>
 
 namespace QZ::Online
 {
+// The fields of RecordType, as member pointers, whose values a record print
+// replaces by "<redacted>". None by default.
+template <typename RecordType>
+struct TOnlineCredentialFields
+{
+    static constexpr std::tuple<> Members{};
+};
+
+template <>
+struct TOnlineCredentialFields<FAuthGenerateAuthToken::Result>
+{
+    static constexpr std::tuple Members{&FAuthGenerateAuthToken::Result::Token};
+};
+template <>
+struct TOnlineCredentialFields<FAuthGetAuthToken::Result>
+{
+    static constexpr std::tuple Members{&FAuthGetAuthToken::Result::Token};
+};
+template <>
+struct TOnlineCredentialFields<FAuthGenerateAuthCode::Result>
+{
+    static constexpr std::tuple Members{&FAuthGenerateAuthCode::Result::Code};
+};
+
+namespace Private
+{
+// Whether Field is one of Record's credential fields.
+template <typename RecordType, typename FieldType>
+bool IsCredentialField(const RecordType& Record, const FieldType& Field)
+{
+    return std::apply(
+        [&](auto... Members) {
+            return ((static_cast<const void*>(&(Record.*Members)) == static_cast<const void*>(&Field)) ||
+                    ...);
+        },
+        TOnlineCredentialFields<std::remove_cv_t<RecordType>>::Members);
+}
+} // namespace Private
+
 FString ToLogString(const FString& Value);
 FString ToLogString(int32 Value);
 FString ToLogString(FPlatformUserId Value);
@@ -110,7 +156,7 @@ requires THasOnlineFieldTable_v<RecordType> FString ToLogString(const RecordType
     FString Text(TEXT("{ "));
     bool bFirst = true;
     VisitFields(Record,
-                [&Text, &bFirst](const FOnlineFieldInfo& Info, const auto& Field)
+                [&Record, &Text, &bFirst](const FOnlineFieldInfo& Info, const auto& Field)
                 {
                     if (!bFirst)
                     {
@@ -119,7 +165,8 @@ requires THasOnlineFieldTable_v<RecordType> FString ToLogString(const RecordType
                     bFirst = false;
                     Text += Info.Name;
                     Text += TEXT(": ");
-                    Text += ToLogString(Field);
+                    Text += Private::IsCredentialField(Record, Field) ? FString(TEXT("<redacted>"))
+                                                                      : ToLogString(Field);
                 });
     Text += TEXT(" }");
     return Text;
