@@ -117,6 +117,9 @@ TEST(ServiceObjectTest, LookupsFindTheFirstMatchingComponentAndShareTheCount)
     ASSERT_NE(Widget, nullptr);
     EXPECT_EQ(Widget->Answer(), 1);
     EXPECT_EQ(Services->Get<QzTest::IGadget>(), nullptr);
+    // A component class finds its own component, and nothing of another class.
+    EXPECT_EQ(static_cast<QzTest::IWidget*>(Services->Get<FWidgetComponent>()), Widget);
+    EXPECT_EQ(Services->Get<QzTest::FGadgetComponent>(), nullptr);
 
     // The default lookups find nothing here, but still share the count.
     const int32 CountBefore = Services.GetSharedReferenceCount();

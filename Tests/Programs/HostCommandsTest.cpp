@@ -162,8 +162,8 @@ TEST(ConsoleLineTest, LinesNobodyHandlesAndLinesNotRun)
         {TEXT("  Frobnicate  now "), {"Unknown command: Frobnicate  now"}},
         {TEXT("Quitter"), {"Unknown command: Quitter"}},
         {TEXT("OnlineServices Index=0 Auth HELP"), {"Unknown command: OnlineServices Index=0 Auth HELP"}},
-        // Every service object passes "List" on after printing its line.
-        {TEXT("OnlineServices List"), {}},
+        // With no service object, nothing answers "List".
+        {TEXT("OnlineServices List"), {"Unknown command: OnlineServices List"}},
         {TEXT("Automation RunTest \"Host Test"), {"Unterminated quote in: Automation RunTest \"Host Test"}},
         {TEXT("Quit \""), {"Unterminated quote in: Quit \""}},
     };

@@ -183,6 +183,47 @@ TEST(HostSessionTest, ScriptedSessions)
          2,
          {"Invalid frame rate: '0' (a number from 1 to 10000)"},
          {}},
+        {"every default component command logs its result line",
+         {},
+         "OnlineServices Index=0 Auth Login 0 Type Id Scope\n"
+         "OnlineServices Index=0 Auth Logout Null:1\n"
+         "OnlineServices Index=0 Auth GenerateAuthToken Null:1 Type a,b\n"
+         "OnlineServices Index=0 Auth GetAuthToken Null:1 Type a,b\n"
+         "OnlineServices Index=0 Auth GenerateAuthCode Null:1 Type a\n"
+         "OnlineServices Index=0 Auth GetAccountByPlatformUserId 0\n"
+         "OnlineServices Index=0 Auth GetAccountByAccountId Null:1\n"
+         "OnlineServices Index=0 Connectivity GetConnectionStatus Service\n"
+         "OnlineServices Index=0 ExternalUI ShowFriendsUI Null:1\n"
+         "OnlineServices Index=0 Friends QueryFriends Null:1\n"
+         "OnlineServices Index=0 Friends GetFriends Null:1\n"
+         "OnlineServices Index=0 Permission QueryUserPrivilege Null:1 PlayOnline\n",
+         0,
+         {"LogOnlineServices: Log: Login result: Error [0x100000010000000E]: not_implemented",
+          "LogOnlineServices: Log: Logout result: Error [0x100000010000000E]: not_implemented",
+          "LogOnlineServices: Log: GenerateAuthToken result: Error [0x100000010000000E]: not_implemented",
+          "LogOnlineServices: Log: GetAuthToken result: Error [0x100000010000000E]: not_implemented",
+          "LogOnlineServices: Log: GenerateAuthCode result: Error [0x100000010000000E]: not_implemented",
+          "LogOnlineServices: Log: GetAccountByPlatformUserId result: Error [0x100000010000000E]: "
+          "not_implemented",
+          "LogOnlineServices: Log: GetAccountByAccountId result: Error [0x100000010000000E]: not_implemented",
+          "LogOnlineServices: Log: GetConnectionStatus result: { Status: Connected }",
+          "LogOnlineServices: Log: ShowFriendsUI result: Error [0x100000010000000E]: not_implemented",
+          "LogOnlineServices: Log: QueryFriends result: Error [0x100000010000000E]: not_implemented",
+          "LogOnlineServices: Log: GetFriends result: Error [0x100000010000000E]: not_implemented",
+          "LogOnlineServices: Log: QueryUserPrivilege result: Error [0x100000010000000E]: not_implemented"},
+         {"Unknown command"}},
+        {"a line that does not parse runs nothing",
+         {},
+         "OnlineServices Index=0 Auth Logout\nOnlineServices Index=0 Permission HELP\n",
+         0,
+         {"Failed to parse params", "QueryUserPrivilege LocalUserId Privilege"},
+         {"result:", "Unknown command"}},
+        {"the lobby data check runs by name",
+         {},
+         "Automation RunTest System.Engine.Online.ClientLobbyDataTest\n",
+         0,
+         {"Test passed: System.Engine.Online.ClientLobbyDataTest"},
+         {"Test failed"}},
         {"help option",
          {"--help"},
          "Frobnicate\n",

@@ -2,15 +2,24 @@
 
 #include "Core/Exec.h"
 #include "Core/OutputDevice.h"
-#include "Core/Parse.h"
 
 namespace
 {
-bool IsServicesListLine(const FString& Line)
+// Passes replies on to the host's device and counts them.
+class FReplyCounter final : public FOutputDevice
 {
-    const TCHAR* Cursor = *Line;
-    return FParse::Command(Cursor, TEXT("OnlineServices")) && FParse::Command(Cursor, TEXT("List"));
-}
+public:
+    explicit FReplyCounter(FOutputDevice& InTarget) : Target(InTarget) {}
+    void Serialize(const TCHAR* Text, ELogLevel Verbosity, const FName& Category) override
+    {
+        ++NumReplies;
+        Target.Serialize(Text, Verbosity, Category);
+    }
+    int32 NumReplies = 0;
+
+private:
+    FOutputDevice& Target;
+};
 } // namespace
 
 bool HasUnterminatedQuote(const FString& Line)
@@ -44,7 +53,8 @@ void RunConsoleLine(const FString& Line, FOutputDevice& Ar)
         Ar.Logf(TEXT("Unterminated quote in: %s"), Trimmed);
         return;
     }
-    if (!FSelfRegisteringExec::StaticExec(nullptr, *Trimmed, Ar) && !IsServicesListLine(Trimmed))
+    FReplyCounter Replies(Ar);
+    if (!FSelfRegisteringExec::StaticExec(nullptr, *Trimmed, Replies) && Replies.NumReplies == 0)
     {
         Ar.Logf(TEXT("Unknown command: %s"), Trimmed);
     }

@@ -7,10 +7,11 @@
 //     "Unterminated quote in: <line>" and is not run, since the token reader
 //     would otherwise take the rest of the line as one argument;
 //   - any other line goes to the console chain (FSelfRegisteringExec::StaticExec)
-//     with Ar for the replies; when nobody handles it the host prints
-//     "Unknown command: <line>".
-// "OnlineServices List" counts as handled although every service object passes
-// it on (each prints its own line and lets the others print theirs).
+//     with Ar for the replies; when nobody handles it and nothing replied, the
+//     host prints "Unknown command: <line>".
+// A reply counts as an answer: "OnlineServices List" (every service object
+// prints its line and passes the line on), a component's "HELP" and "Failed to
+// parse params" are all reported as not handled by the chain, yet answered.
 //
 // Game thread only, like the console chain.
 #pragma once

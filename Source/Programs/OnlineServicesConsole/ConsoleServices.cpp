@@ -1,5 +1,12 @@
 #include "ConsoleServices.h"
 
+#include "Online/AuthCommon.h"
+#include "Online/ConnectivityCommon.h"
+#include "Online/ExternalUICommon.h"
+#include "Online/FriendsCommon.h"
+#include "Online/PresenceCommon.h"
+#include "Online/PrivilegesCommon.h"
+
 FConsoleServices::FConsoleServices() : FOnlineServicesCommon(FString(TEXT("Console")))
 {
 }
@@ -11,8 +18,12 @@ QZ::Online::EOnlineServices FConsoleServices::GetServicesKind() const
 
 void FConsoleServices::RegisterComponents()
 {
-    // The module's default components, one per interface, are registered here,
-    // in this order, as each becomes available:
-    //   RegisterComponent<QZ::Online::FAuthCommon>(*this);
-    //   ... connectivity, external UI, friends, lobbies, presence, privileges.
+    // The module's default components, one per interface: every operation
+    // answers as the common layer does for a back end that implements nothing.
+    RegisterComponent<QZ::Online::FAuthCommon>(*this);
+    RegisterComponent<QZ::Online::FConnectivityCommon>(*this);
+    RegisterComponent<QZ::Online::FExternalUICommon>(*this);
+    RegisterComponent<QZ::Online::FFriendsCommon>(*this);
+    RegisterComponent<QZ::Online::FPresenceCommon>(*this);
+    RegisterComponent<QZ::Online::FPrivilegesCommon>(*this);
 }

@@ -118,16 +118,22 @@ void FOnlineServicesCommon::RegisterExecHandler(const FString& Name, TUniquePtr<
     ExecCommands.Add(Name, std::move(Handler));
 }
 
-void* FOnlineServicesCommon::FindInterface(const TCHAR* TypeName)
+IOnlineComponentHolder* FOnlineServicesCommon::FindHolder(const TCHAR* TypeName)
 {
     for (TUniquePtr<IOnlineComponentHolder>& Holder : Components.Holders)
     {
         if (Holder->ImplementsInterface(TypeName))
         {
-            return Holder->GetInterface();
+            return Holder.get();
         }
     }
     return nullptr;
+}
+
+void* FOnlineServicesCommon::FindInterface(const TCHAR* TypeName)
+{
+    IOnlineComponentHolder* Holder = FindHolder(TypeName);
+    return Holder ? Holder->GetInterface() : nullptr;
 }
 
 template <typename InterfaceType>
