@@ -52,8 +52,12 @@ TArray<FString> ListedNames()
     return Names;
 }
 
+// A program lists the checks of the libraries it loads before any of its own
+// (the online services module registers one as it loads), so the cases below
+// compare with the list as it stood before they registered theirs.
 TEST(AutomationTest, RegisteredTestIsListedRunAndUnregistered)
 {
+    const TArray<FString> Loaded = ListedNames();
     {
         FScriptedTest Passing(TEXT("System.Core.Passing"), {TEXT("")},
                               [](FScriptedTest& Test, const FString&)
@@ -67,7 +71,9 @@ TEST(AutomationTest, RegisteredTestIsListedRunAndUnregistered)
                                   }
                                   return Test.TestTrue(TEXT("Never reached."), false);
                               });
-        EXPECT_EQ(ListedNames(), (TArray<FString>{TEXT("System.Core.Passing"), TEXT("System.Core.Failing")}));
+        TArray<FString> Expected = Loaded;
+        Expected.Append(TArray<FString>{TEXT("System.Core.Passing"), TEXT("System.Core.Failing")});
+        EXPECT_EQ(ListedNames(), Expected);
 
         const FAutomationRunResult Passed = FAutomationRegistry::Get().RunTest(TEXT("system.core.passing"));
         EXPECT_TRUE(Passed.bFound);
@@ -79,7 +85,7 @@ TEST(AutomationTest, RegisteredTestIsListedRunAndUnregistered)
         EXPECT_FALSE(Failed.bPassed);
         EXPECT_EQ(Failed.Failures, (TArray<FString>{TEXT("Verify lobby members.")}));
     }
-    EXPECT_TRUE(ListedNames().IsEmpty());
+    EXPECT_EQ(ListedNames(), Loaded);
     const FAutomationRunResult Gone = FAutomationRegistry::Get().RunTest(TEXT("System.Core.Passing"));
     EXPECT_FALSE(Gone.bFound);
     EXPECT_FALSE(Gone.bPassed);
@@ -87,6 +93,7 @@ TEST(AutomationTest, RegisteredTestIsListedRunAndUnregistered)
 
 TEST(AutomationTest, EachEntryRunsWithItsCommandAndStartsWithoutFailures)
 {
+    const int32 NumLoaded = ListedNames().Num();
     TArray<FString> Seen;
     FScriptedTest Complex(TEXT("System.Core.Complex"), {TEXT("One"), TEXT("Two")},
                           [&Seen](FScriptedTest& Test, const FString& Parameters)
@@ -96,9 +103,9 @@ TEST(AutomationTest, EachEntryRunsWithItsCommandAndStartsWithoutFailures)
                           });
     EXPECT_TRUE(Complex.IsComplexTask());
     const TArray<FAutomationTestEntry> Entries = FAutomationRegistry::Get().ListTests();
-    ASSERT_EQ(Entries.Num(), 2);
-    EXPECT_EQ(Entries[1].BeautifiedName, FString(TEXT("System.Core.Complex.Two")));
-    EXPECT_EQ(Entries[1].Command, FString(TEXT("Two")));
+    ASSERT_EQ(Entries.Num(), NumLoaded + 2);
+    EXPECT_EQ(Entries[NumLoaded + 1].BeautifiedName, FString(TEXT("System.Core.Complex.Two")));
+    EXPECT_EQ(Entries[NumLoaded + 1].Command, FString(TEXT("Two")));
 
     EXPECT_FALSE(FAutomationRegistry::Get().RunTest(TEXT("System.Core.Complex.Two")).bPassed);
     // The failure of the run before does not leak into this one.

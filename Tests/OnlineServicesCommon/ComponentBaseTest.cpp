@@ -143,8 +143,11 @@ TEST(ComponentBaseTest, SecondComponentWithTheSameNameTakesTheConsoleName)
         });
     Services->Init();
     QzTest::FConsoleCapture Console;
-    EXPECT_FALSE(Services->Exec(nullptr, TEXT("OnlineServices Index=0 Widget First"), Console));
-    EXPECT_TRUE(Services->Exec(nullptr, TEXT("OnlineServices Index=0 Widget Second"), Console));
+    const uint32 Index = Services->GetInstanceIndex();
+    EXPECT_FALSE(Services->Exec(
+        nullptr, *FString::Printf(TEXT("OnlineServices Index=%u Widget First"), Index), Console));
+    EXPECT_TRUE(Services->Exec(
+        nullptr, *FString::Printf(TEXT("OnlineServices Index=%u Widget Second"), Index), Console));
     ASSERT_EQ(Calls.size(), 1u);
     EXPECT_TRUE(Calls[0].Equals(TEXT("Second Exec:"), ECase::Sensitive));
 }

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <string>
+
 using namespace QZ::Online;
 using QzTest::FJournal;
 using QzTest::FTestServices;
@@ -21,18 +24,18 @@ bool RunLine(FTestServices& Services, const TCHAR* Line, QzTest::FConsoleCapture
 
 TEST(ServiceObjectTest, InstanceNumbersGrowAndListPrintsEachObject)
 {
-    // Each test runs in a fresh process, so these are the process's first two.
     auto First = FTestServices::Make(TEXT("A"));
     auto Second = FTestServices::Make(TEXT("B"));
-    EXPECT_EQ(First->GetInstanceIndex(), 0u);
-    EXPECT_EQ(Second->GetInstanceIndex(), 1u);
+    EXPECT_EQ(Second->GetInstanceIndex(), First->GetInstanceIndex() + 1);
 
     QzTest::FConsoleCapture Console;
     EXPECT_FALSE(RunLine(*First, TEXT("OnlineServices List"), Console));
     EXPECT_FALSE(RunLine(*Second, TEXT("onlineservices list"), Console));
     ASSERT_EQ(Console.Lines.size(), 2u);
-    EXPECT_TRUE(Console.Lines[0].Equals(TEXT("0: A"), ECase::Sensitive));
-    EXPECT_TRUE(Console.Lines[1].Equals(TEXT("1: B"), ECase::Sensitive));
+    EXPECT_TRUE(
+        Console.Lines[0].Equals(FString::Printf(TEXT("%u: A"), First->GetInstanceIndex()), ECase::Sensitive));
+    EXPECT_TRUE(Console.Lines[1].Equals(FString::Printf(TEXT("%u: B"), Second->GetInstanceIndex()),
+                                        ECase::Sensitive));
 }
 
 TEST(ServiceObjectTest, ConsoleRoutingTable)
@@ -51,21 +54,27 @@ TEST(ServiceObjectTest, ConsoleRoutingTable)
         const TCHAR* ExpectedCall; // null: no handler runs
     };
     const FCase Cases[] = {
-        {TEXT("OnlineServices Index=1 Auth Login 0"), false, true, TEXT("Second Exec: Login 0")},
-        {TEXT("OnlineServices Index=0 auth Logout"), true, false, TEXT("First Exec: Logout")},
-        {TEXT("OnlineServices Index=0"), false, false, nullptr},
-        {TEXT("OnlineServices Index=0 Friends QueryFriends"), false, false, nullptr},
-        {TEXT("OnlineServices Index=7 Auth Login"), false, false, nullptr},
-        {TEXT("Something Index=0 Auth Login"), false, false, nullptr},
+        {TEXT("OnlineServices Index={B} Auth Login 0"), false, true, TEXT("Second Exec: Login 0")},
+        {TEXT("OnlineServices Index={A} auth Logout"), true, false, TEXT("First Exec: Logout")},
+        {TEXT("OnlineServices Index={A}"), false, false, nullptr},
+        {TEXT("OnlineServices Index={A} Friends QueryFriends"), false, false, nullptr},
+        {TEXT("OnlineServices Index=4000 Auth Login"), false, false, nullptr},
+        {TEXT("Something Index={A} Auth Login"), false, false, nullptr},
         {TEXT("OnlineServices"), false, false, nullptr},
     };
     for (const FCase& Case : Cases)
     {
-        SCOPED_TRACE(FString(Case.Line).ToUtf8());
+        // {A} and {B} stand for the two objects' instance indices.
+        FString Line(Case.Line);
+        Line.GetStd() = std::regex_replace(Line.GetStd(), std::wregex(L"\\{A\\}"),
+                                           std::to_wstring(First->GetInstanceIndex()));
+        Line.GetStd() = std::regex_replace(Line.GetStd(), std::wregex(L"\\{B\\}"),
+                                           std::to_wstring(Second->GetInstanceIndex()));
+        SCOPED_TRACE(Line.ToUtf8());
         Calls.clear();
         QzTest::FConsoleCapture Console;
-        EXPECT_EQ(RunLine(*First, Case.Line, Console), Case.bFirstHandles);
-        EXPECT_EQ(RunLine(*Second, Case.Line, Console), Case.bSecondHandles);
+        EXPECT_EQ(RunLine(*First, *Line, Console), Case.bFirstHandles);
+        EXPECT_EQ(RunLine(*Second, *Line, Console), Case.bSecondHandles);
         EXPECT_TRUE(Console.Lines.empty());
         if (Case.ExpectedCall)
         {
@@ -86,7 +95,9 @@ TEST(ServiceObjectTest, HandlerNamesIgnoreCaseAndReplace)
     Services->RegisterExecHandler(TEXT("Auth"), MakeUnique<QzTest::FRecordingHandler>(TEXT("Old"), &Calls));
     Services->RegisterExecHandler(TEXT("AUTH"), MakeUnique<QzTest::FRecordingHandler>(TEXT("New"), &Calls));
     QzTest::FConsoleCapture Console;
-    EXPECT_TRUE(RunLine(*Services, TEXT("OnlineServices Index=0 auth X"), Console));
+    EXPECT_TRUE(RunLine(
+        *Services, *FString::Printf(TEXT("OnlineServices Index=%u auth X"), Services->GetInstanceIndex()),
+        Console));
     ASSERT_EQ(Calls.size(), 1u);
     EXPECT_TRUE(Calls[0].Equals(TEXT("New Exec: X"), ECase::Sensitive));
 }
@@ -106,6 +117,9 @@ TEST(ServiceObjectTest, LookupsFindTheFirstMatchingComponentAndShareTheCount)
     ASSERT_NE(Widget, nullptr);
     EXPECT_EQ(Widget->Answer(), 1);
     EXPECT_EQ(Services->Get<QzTest::IGadget>(), nullptr);
+    // A component class finds its own component, and nothing of another class.
+    EXPECT_EQ(static_cast<QzTest::IWidget*>(Services->Get<FWidgetComponent>()), Widget);
+    EXPECT_EQ(Services->Get<QzTest::FGadgetComponent>(), nullptr);
 
     // The default lookups find nothing here, but still share the count.
     const int32 CountBefore = Services.GetSharedReferenceCount();

@@ -5,14 +5,23 @@
 
 namespace QZ::Online
 {
+namespace
+{
+// A key made without a type text reads as the empty text.
+const TCHAR* TypeTextOf(const FOnlineAsyncOpDataKey& Key)
+{
+    return Key.TypeName ? Key.TypeName : TEXT("");
+}
+} // namespace
+
 bool operator==(const FOnlineAsyncOpDataKey& A, const FOnlineAsyncOpDataKey& B)
 {
-    return std::wcscmp(A.TypeName, B.TypeName) == 0 && A.Key == B.Key;
+    return std::wcscmp(TypeTextOf(A), TypeTextOf(B)) == 0 && A.Key == B.Key;
 }
 
 uint32 GetTypeHash(const FOnlineAsyncOpDataKey& Key)
 {
-    return HashCombine(FCrc::Strihash_DEPRECATED(Key.TypeName),
+    return HashCombine(FCrc::Strihash_DEPRECATED(TypeTextOf(Key)),
                        FCrc::Strihash_DEPRECATED(Key.Key.Len(), *Key.Key));
 }
 

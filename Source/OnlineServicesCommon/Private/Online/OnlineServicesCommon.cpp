@@ -134,16 +134,22 @@ void FOnlineServicesCommon::RegisterExecHandler(const FString& Name, TUniquePtr<
     ExecCommands.Add(Name, std::move(Handler));
 }
 
-void* FOnlineServicesCommon::FindInterface(const TCHAR* TypeName)
+IOnlineComponentHolder* FOnlineServicesCommon::FindHolder(const TCHAR* TypeName)
 {
     for (TUniquePtr<IOnlineComponentHolder>& Holder : Components.Holders)
     {
         if (Holder->ImplementsInterface(TypeName))
         {
-            return Holder->GetInterface();
+            return Holder.get();
         }
     }
     return nullptr;
+}
+
+void* FOnlineServicesCommon::FindInterface(const TCHAR* TypeName)
+{
+    IOnlineComponentHolder* Holder = FindHolder(TypeName);
+    return Holder ? Holder->GetInterface() : nullptr;
 }
 
 template <typename InterfaceType>
@@ -196,59 +202,52 @@ FOnlineServicesCommon::GetResolvedConnectString(FGetResolvedConnectString::Param
     return TOnlineResult<FGetResolvedConnectString>(Errors::NotImplemented());
 }
 
-namespace
+TArray<FString>
+FOnlineServicesCommon::MakeConfigSectionHeiarchy(std::initializer_list<std::wstring_view> Levels)
 {
-// Grows a section name level by level, recording every step.
-class FSectionBuilder
-{
-public:
-    void Append(const FString& Level)
-    {
-        if (Sections.IsEmpty())
-        {
-            Current = Level;
-        }
-        else
-        {
-            Current += TEXT(".");
-            Current += Level;
-        }
-        Sections.Add(Current);
-    }
+    // Every name is the previous one plus "." and the next level; each string and
+    // the array are sized once.
     TArray<FString> Sections;
-
-private:
-    FString Current;
-};
-} // namespace
+    Sections.Reserve(static_cast<int32>(Levels.size()));
+    size_t Length = 0;
+    for (const std::wstring_view Level : Levels)
+    {
+        Length += (Sections.IsEmpty() ? 0 : 1) + Level.size();
+        FString Section;
+        Section.Reserve(static_cast<int32>(Length));
+        if (!Sections.IsEmpty())
+        {
+            Section += Sections.Last();
+            Section += TEXT('.');
+        }
+        Section.Append(Level.data(), static_cast<int32>(Level.size()));
+        Sections.Add(std::move(Section));
+    }
+    return Sections;
+}
 
 TArray<FString> FOnlineServicesCommon::GetConfigSectionHeiarchy(const FString& OperationName) const
 {
-    FSectionBuilder Builder;
-    Builder.Append(TEXT("OnlineServices"));
-    Builder.Append(ConfigName);
-    if (!OperationName.IsEmpty())
+    if (OperationName.IsEmpty())
     {
-        Builder.Append(OperationName);
+        return MakeConfigSectionHeiarchy({L"OnlineServices", ConfigName.GetStd()});
     }
-    return std::move(Builder.Sections);
+    return MakeConfigSectionHeiarchy({L"OnlineServices", ConfigName.GetStd(), OperationName.GetStd()});
 }
 
 TArray<FString> FOnlineServicesCommon::GetInterfaceConfigSectionHeiarchy(const FString& InterfaceName,
                                                                          const FString& OperationName) const
 {
-    FSectionBuilder Builder;
-    Builder.Append(TEXT("OnlineServices"));
-    Builder.Append(ConfigName);
-    if (!InterfaceName.IsEmpty())
+    if (InterfaceName.IsEmpty())
     {
-        Builder.Append(InterfaceName);
-        if (!OperationName.IsEmpty())
-        {
-            Builder.Append(OperationName);
-        }
+        return MakeConfigSectionHeiarchy({L"OnlineServices", ConfigName.GetStd()});
     }
-    return std::move(Builder.Sections);
+    if (OperationName.IsEmpty())
+    {
+        return MakeConfigSectionHeiarchy({L"OnlineServices", ConfigName.GetStd(), InterfaceName.GetStd()});
+    }
+    return MakeConfigSectionHeiarchy(
+        {L"OnlineServices", ConfigName.GetStd(), InterfaceName.GetStd(), OperationName.GetStd()});
 }
 
 TArray<FString>

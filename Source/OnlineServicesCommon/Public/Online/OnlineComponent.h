@@ -35,6 +35,7 @@
 #include "Online/OnlineIdHandle.h"
 #include "Online/OnlineServicesCommon.h"
 
+#include <string_view>
 #include <utility>
 
 namespace QZ::Online
@@ -124,13 +125,7 @@ public:
     // when OperationName is not empty, ".<OperationName>".
     TArray<FString> GetConfigSectionHeiarchy(const FString& OperationName = FString()) const
     {
-        TArray<FString> Sections = Services.GetConfigSectionHeiarchy();
-        Sections.Add(Sections.Last() + TEXT(".") + ConfigName);
-        if (!OperationName.IsEmpty())
-        {
-            Sections.Add(Sections.Last() + TEXT(".") + OperationName);
-        }
-        return Sections;
+        return MakeConfigSectionHeiarchy(OperationName.GetStd());
     }
 
     // Makes a new operation for the record Op through the service object's
@@ -138,13 +133,25 @@ public:
     template <typename Op>
     TSharedRef<TOnlineAsyncOp<Op>> GetOp(typename Op::Params&& Params)
     {
-        return Services.GetOp<Op>(std::move(Params), GetConfigSectionHeiarchy(Op::Name));
+        return Services.GetOp<Op>(std::move(Params), MakeConfigSectionHeiarchy(Op::Name));
     }
 
 protected:
     FOnlineServicesCommon& Services;
 
 private:
+    TArray<FString> MakeConfigSectionHeiarchy(std::wstring_view OperationName) const
+    {
+        const std::wstring_view ServiceName = Services.GetConfigName().GetStd();
+        if (OperationName.empty())
+        {
+            return FOnlineServicesCommon::MakeConfigSectionHeiarchy(
+                {L"OnlineServices", ServiceName, ConfigName.GetStd()});
+        }
+        return FOnlineServicesCommon::MakeConfigSectionHeiarchy(
+            {L"OnlineServices", ServiceName, ConfigName.GetStd(), OperationName});
+    }
+
     TWeakPtr<InterfaceType> MakeWeakThis(FOnlineServicesCommon& InServices)
     {
         const TSharedRef<FOnlineServicesCommon> SharedServices = InServices.AsShared();

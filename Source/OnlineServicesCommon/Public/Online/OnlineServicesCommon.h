@@ -62,6 +62,8 @@
 #include "Online/OnlineServices.h"
 #include "Online/OnlineServicesLog.h"
 
+#include <initializer_list>
+#include <string_view>
 #include <utility>
 
 namespace QZ::Online
@@ -144,17 +146,34 @@ public:
     }
 
     // The first registered component that answers to ComponentType's interface
-    // type name, as a plain pointer; null when none does.
+    // type name, as a plain pointer; null when none does. ComponentType is an
+    // interface (IAuth, ...) or a component class (FAuthCommon, ...); for a class,
+    // a component of another class over the same interface gives null.
     template <typename ComponentType>
     ComponentType* Get()
     {
-        return static_cast<ComponentType*>(FindInterface(ComponentType::TypeName));
+        IOnlineComponentHolder* Holder = FindHolder(ComponentType::TypeName);
+        if (!Holder)
+        {
+            return nullptr;
+        }
+        if constexpr (requires { typename ComponentType::FInterface; })
+        {
+            return dynamic_cast<ComponentType*>(Holder->GetComponent());
+        }
+        else
+        {
+            return static_cast<ComponentType*>(Holder->GetInterface());
+        }
     }
 
     // Settings sections, most general first: "OnlineServices", then
     // "OnlineServices.<ConfigName>", then, when OperationName is not empty,
     // "OnlineServices.<ConfigName>.<OperationName>".
     TArray<FString> GetConfigSectionHeiarchy(const FString& OperationName = FString()) const;
+    // Section names grown level by level: the first level, then each name is the
+    // previous one followed by "." and the next level.
+    static TArray<FString> MakeConfigSectionHeiarchy(std::initializer_list<std::wstring_view> Levels);
     // The given sections, each followed by one section per override, in the order
     // added: "<Section> <Override>".
     TArray<FString> GetConfigSectionHeirachWithOverrides(const TArray<FString>& SectionHeiarchy) const;
@@ -206,6 +225,8 @@ private:
     // The interface pointer of the first component answering to TypeName (null
     // when none does, or when that component's pointer is null).
     void* FindInterface(const TCHAR* TypeName);
+    // The first holder whose component answers to TypeName, or null.
+    IOnlineComponentHolder* FindHolder(const TCHAR* TypeName);
     template <typename InterfaceType>
     TSharedPtr<InterfaceType> GetSharedInterface();
 

@@ -1,0 +1,116 @@
+// Helpers of the lobby data suites: the warnings written to LogTemp and the
+// captured lobby events as readable, exactly comparable text.
+#pragma once
+
+#include "Online/LobbiesCommonTypes.h"
+#include "Online/LobbyEventCapture.h"
+#include "Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace QzLobbyTest
+{
+using namespace QZ::Online;
+
+// The LogTemp lines, in order; a line that is not a warning is marked so.
+inline std::vector<std::string> LogTempWarnings(const QzTest::FLogCapture& Log)
+{
+    std::vector<std::string> Lines;
+    for (const QzTest::FCapturedLine& Line : Log.GetLines())
+    {
+        if (Line.Category.Equals(TEXT("LogTemp"), ECase::Sensitive))
+        {
+            Lines.push_back((Line.Verbosity == ELogLevel::Warning ? "" : "(not a warning) ") +
+                            Line.Text.ToUtf8());
+        }
+    }
+    return Lines;
+}
+
+// How many times the ensure on Expression was reported.
+inline int EnsureReports(const QzTest::FLogCapture& Log, const char* Expression)
+{
+    const FString Prefix = FString::FromUtf8(std::string("Ensure failed: ") + Expression + " [");
+    const std::vector<QzTest::FCapturedLine> Lines = Log.GetLines();
+    return static_cast<int>(std::count_if(Lines.begin(), Lines.end(),
+                                          [&Prefix](const QzTest::FCapturedLine& Line)
+                                          { return Line.Text.StartsWith(Prefix, ECase::Sensitive); }));
+}
+
+// Every captured event in sequence order, as "<Event> <member> <detail>", with
+// accounts in their log form. Also expects every payload's lobby to be the
+// lobby data's own public record and the sequence numbers to run from 0.
+inline std::vector<std::string> EventTrace(const FLobbyEventCapture& Capture,
+                                           const FClientLobbyData& LobbyData)
+{
+    std::vector<std::pair<int32, std::string>> Entries;
+    const auto Add = [&](const auto& Captured, std::string Text)
+    {
+        EXPECT_EQ(Captured.Event.Lobby.Get(), LobbyData.GetPublicDataPtr().Get()) << Text;
+        Entries.emplace_back(Captured.EventIndex, std::move(Text));
+    };
+    const auto Id = [](FAccountIdHandle AccountId)
+    {
+        return ToLogString(AccountId).ToUtf8();
+    };
+    const auto Keys = [](const TSet<FName>& Changed)
+    {
+        std::string Text;
+        for (const FName Key : Changed)
+        {
+            Text += (Text.empty() ? "" : ",") + Key.ToString().ToUtf8();
+        }
+        return Text;
+    };
+
+    for (const auto& Entry : Capture.LobbyJoined)
+    {
+        Add(Entry, "LobbyJoined");
+    }
+    for (const auto& Entry : Capture.LobbyLeft)
+    {
+        Add(Entry, "LobbyLeft");
+    }
+    for (const auto& Entry : Capture.LobbyMemberJoined)
+    {
+        Add(Entry, "MemberJoined " + Id(Entry.Event.Member->AccountId));
+    }
+    for (const auto& Entry : Capture.LobbyMemberLeft)
+    {
+        Add(Entry, "MemberLeft " + Id(Entry.Event.Member->AccountId) + " " +
+                       LexToString(Entry.Event.Reason).ToUtf8());
+    }
+    for (const auto& Entry : Capture.LobbyLeaderChanged)
+    {
+        Add(Entry, "LeaderChanged " + Id(Entry.Event.Leader->AccountId));
+    }
+    for (const auto& Entry : Capture.LobbySchemaChanged)
+    {
+        Add(Entry, "SchemaChanged");
+    }
+    for (const auto& Entry : Capture.LobbyAttributesChanged)
+    {
+        Add(Entry, "AttributesChanged " + Keys(Entry.Event.ChangedAttributes));
+    }
+    for (const auto& Entry : Capture.LobbyMemberAttributesChanged)
+    {
+        Add(Entry, "MemberAttributesChanged " + Id(Entry.Event.Member->AccountId) + " " +
+                       Keys(Entry.Event.ChangedAttributes));
+    }
+
+    std::sort(Entries.begin(), Entries.end());
+    std::vector<std::string> Trace;
+    for (size_t Index = 0; Index < Entries.size(); ++Index)
+    {
+        EXPECT_EQ(Entries[Index].first, static_cast<int32>(Index)) << Entries[Index].second;
+        Trace.push_back(std::move(Entries[Index].second));
+    }
+    EXPECT_EQ(Capture.NumEventsCaptured, static_cast<int32>(Trace.size()));
+    return Trace;
+}
+} // namespace QzLobbyTest
