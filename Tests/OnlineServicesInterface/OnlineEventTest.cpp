@@ -261,8 +261,8 @@ TEST(OnlineEventDeathTest, MemberHandlerNeedsObjectAndFunction)
     FListener Listener;
     void (FListener::*NoMethod)(const FPayload&) = nullptr;
     FListener* NoObject = nullptr;
-    EXPECT_DEATH(Owner.OnChanged().Add(NoObject, &FListener::OnChanged), Pattern);
-    EXPECT_DEATH(Owner.OnChanged().Add(&Listener, NoMethod), Pattern);
+    EXPECT_DEATH((void)Owner.OnChanged().Add(NoObject, &FListener::OnChanged), Pattern);
+    EXPECT_DEATH((void)Owner.OnChanged().Add(&Listener, NoMethod), Pattern);
 }
 
 TEST(OnlineEventThreadsDeathTest, UnbindingALiveEventOffTheGameThreadStops)
