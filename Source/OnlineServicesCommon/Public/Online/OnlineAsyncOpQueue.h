@@ -35,7 +35,8 @@
 // entry in a game-thread task that runs at the next frame; on the game thread it
 // moves on at once, inside the completion. Its current operation's state is
 // plain data: while that operation completes on a worker, the game thread must
-// not enqueue on the same serial queue.
+// not enqueue on the same serial queue. Destroy a queue's owner only while none
+// of its operations runs a step on another thread.
 #pragma once
 
 #include "Core/Array.h"

@@ -27,7 +27,12 @@
 // check "!bResultSet".
 //
 // Threads: no locks. A chain runs one step at a time, each on the thread its
-// execution policy picks; all steps are appended before the first one runs.
+// execution policy picks (see EOnlineAsyncExecutionPolicy); all steps are
+// appended before the first one runs. Steps run at once nest: a body calls
+// ExecuteNextStep, which runs the next body, so a chain of such steps that
+// finish without waiting runs inside the first ExecuteNextStep. A step that
+// returns a future ends the nesting; the chain goes on from the thread that
+// fulfils it, which then dispatches the next step by its policy.
 #pragma once
 
 #include "Core/Array.h"
@@ -103,10 +108,7 @@ struct TStepCallResult<F, OpType, void>
 {
     using FType = std::remove_cvref_t<std::invoke_result_t<F&, TOnlineAsyncOp<OpType>&>>;
 };
-} // namespace Private
 
-namespace Private
-{
 // A step's value slot: raw storage for one T, which holds a value only from
 // the moment the step stores one (bResultSet) until the step is destroyed.
 template <typename T>
