@@ -4,6 +4,7 @@
 #include "Online/ConnectivityCommon.h"
 #include "Online/ExternalUICommon.h"
 #include "Online/FriendsCommon.h"
+#include "Online/LobbiesCommon.h"
 #include "Online/PresenceCommon.h"
 #include "Online/PrivilegesCommon.h"
 
@@ -26,4 +27,5 @@ void FConsoleServices::RegisterComponents()
     RegisterComponent<QZ::Online::FFriendsCommon>(*this);
     RegisterComponent<QZ::Online::FPresenceCommon>(*this);
     RegisterComponent<QZ::Online::FPrivilegesCommon>(*this);
+    RegisterComponent<QZ::Online::FLobbiesCommon>(*this);
 }
