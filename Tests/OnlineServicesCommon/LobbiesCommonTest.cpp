@@ -145,6 +145,10 @@ std::function<void()> CallFor(ILobbies& Lobbies,
         {
             Params.LocalUserId = Account(Number);
         }
+        else
+        {
+            (void)Number;
+        }
         (Lobbies.*Function)(std::move(Params));
     };
 }
