@@ -180,6 +180,27 @@ TEST(StepChainTest, AFutureOfNothingGoesOnWhenFulfilled)
     EXPECT_TRUE(bSecondRan);
 }
 
+TEST(StepChainTest, MoveOnlyCallablesMakeSteps)
+{
+    auto Services = FTestServices::Make();
+    TSharedRef<FChainAsyncOp> Op = MakeChainOp(*Services);
+    TUniqueCallable<int32(FChainAsyncOp&)> First = [Owned = MakeUnique<int32>(6)](FChainAsyncOp&)
+    {
+        return *Owned;
+    };
+    TUniqueCallable<void(FChainAsyncOp&, int32&)> Last =
+        [Owned = MakeUnique<int32>(1)](FChainAsyncOp& Self, int32& Value)
+    {
+        Self.SetResult(ChainResult(Value + *Owned));
+    };
+    Op->Then(std::move(First), EOnlineAsyncExecutionPolicy::GameThread)
+        .Then(std::move(Last), EOnlineAsyncExecutionPolicy::GameThread);
+
+    Op->ExecuteNextStep();
+
+    EXPECT_EQ(Op->SharedState->Result.GetOkValue().Value, 7);
+}
+
 TEST(StepChainTest, AStepThatFailsStoresItsValueAndEndsTheChain)
 {
     auto Services = FTestServices::Make();
