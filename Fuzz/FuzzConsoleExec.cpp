@@ -1,4 +1,4 @@
-// Feeds arbitrary console lines to a service object with the six default
+// Feeds arbitrary console lines to a service object with the seven default
 // components registered, as the console host would.
 //
 // Input: the first byte picks what the line starts with. Most values pick one
@@ -11,6 +11,7 @@
 #include "Core/OutputDevice.h"
 #include "Core/String.h"
 #include "Online/Lobbies.h"
+#include "Online/LobbiesCommon.h"
 #include "Online/OnlineConsoleParse.h"
 #include "Support/DefaultComponents.h"
 #include "Support/TestServices.h"
@@ -55,6 +56,14 @@ constexpr FCommand Commands[] = {
     {TEXT("Presence"), TEXT("HELP")},
     {TEXT("Permission"), TEXT("QueryUserPrivilege")},
     {TEXT("Permission"), TEXT("help")},
+    {TEXT("Lobbies"), TEXT("CreateLobby")},
+    {TEXT("Lobbies"), TEXT("FindLobbies")},
+    {TEXT("Lobbies"), TEXT("JoinLobby")},
+    {TEXT("Lobbies"), TEXT("LeaveLobby")},
+    {TEXT("Lobbies"), TEXT("ModifyLobbyAttributes")},
+    {TEXT("Lobbies"), TEXT("GetJoinedLobbies")},
+    {TEXT("Lobbies"), TEXT("GetReceivedInvitations")},
+    {TEXT("Lobbies"), TEXT("HELP")},
 };
 constexpr size_t NumCommands = sizeof(Commands) / sizeof(Commands[0]);
 
@@ -64,8 +73,13 @@ QzTest::FTestServices& GetServices()
 {
     static TSharedRef<QzTest::FTestServices>* Services = []
     {
-        auto* Made = new TSharedRef<QzTest::FTestServices>(QzTest::FTestServices::Make(
-            TEXT("Fuzz"), [](QzTest::FTestServices& S) { QzTest::AddDefaultComponents(S); }));
+        auto* Made = new TSharedRef<QzTest::FTestServices>(
+            QzTest::FTestServices::Make(TEXT("Fuzz"),
+                                        [](QzTest::FTestServices& S)
+                                        {
+                                            QzTest::AddDefaultComponents(S);
+                                            S.AddComponent<QZ::Online::FLobbiesCommon>(S);
+                                        }));
         (*Made)->Init();
         return Made;
     }();
