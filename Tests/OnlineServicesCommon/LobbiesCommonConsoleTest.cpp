@@ -210,6 +210,7 @@ TEST(LobbiesCommonConsoleTest, HelpListsTheCommandsInRegistrationOrder)
                   "ModifyLobbyMemberAttributes",
                   "GetJoinedLobbies LocalUserId",
                   "GetReceivedInvitations",
+                  "FunctionalTest",
               }));
     EXPECT_TRUE(Fixture.ResultLines().empty());
 }

@@ -222,9 +222,20 @@ TEST(HostSessionTest, ScriptedSessions)
           "FindLobbies", "RestoreLobbies", "JoinLobby", "LeaveLobby LocalUserId LobbyId", "InviteLobbyMember",
           "DeclineLobbyInvitation", "KickLobbyMember", "PromoteLobbyMember", "ModifyLobbySchema",
           "ModifyLobbyJoinPolicy", "ModifyLobbyAttributes", "ModifyLobbyMemberAttributes",
-          "GetJoinedLobbies LocalUserId", "GetReceivedInvitations",
+          "GetJoinedLobbies LocalUserId", "GetReceivedInvitations", "FunctionalTest",
           "LogOnlineServices: Log: CreateLobby result: Error [0x100000010000000E]: not_implemented"},
          {"Unknown command", "Failed to parse params"}},
+        {"the lobby scenario ends at its logout against the module's authentication",
+         {},
+         "OnlineServices Index=0 Lobbies FunctionalTest\n",
+         0,
+         {"LogTemp: Log: [LobbiesFunctionalTest::ConsumeStepResult] Starting secondary operation "
+          "FunctionalTestLogoutAllUsers.",
+          "LogTemp: Log: [LobbiesFunctionalTest::ConsumeStepResult] Failed secondary operation "
+          "FunctionalTestLogoutAllUsers. Error: Error [0x1000000100000002]: request_failure",
+          "LogOnlineServices: Log: FunctionalTest result: Error [0x1000000100000002-0x1000000100000002]: "
+          "request_failure"},
+         {"Unknown command", "FunctionalTestLoginUser"}},
         {"a line that does not parse runs nothing",
          {},
          "OnlineServices Index=0 Auth Logout\nOnlineServices Index=0 Permission HELP\n",

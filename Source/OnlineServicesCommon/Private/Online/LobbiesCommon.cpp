@@ -1,6 +1,9 @@
 #include "Online/LobbiesCommon.h"
 
 #include "NotImplementedAnswers.h"
+#include "Online/Auth.h"
+#include "Online/LobbiesFunctionalTest.h"
+#include "Online/OnlineErrorDefinitions.h"
 #include "Online/OnlineExecHandler.h"
 #include "Online/OnlineServicesCommon.h"
 
@@ -149,6 +152,19 @@ TOnlineEvent<void(const FLobbyInvitationRemoved&)> FLobbiesCommon::OnLobbyInvita
     return TOnlineEvent<void(const FLobbyInvitationRemoved&)>(&LobbyEvents.OnLobbyInvitationRemoved);
 }
 
+TOnlineAsyncOpHandle<FFunctionalTestLobbies>
+FLobbiesCommon::FunctionalTest(FFunctionalTestLobbies::Params&& Params)
+{
+    if (IAuth* Auth = Services.Get<IAuth>())
+    {
+        return RunLobbyFunctionalTest(*Auth, *this, LobbyEvents);
+    }
+    const TSharedRef<TOnlineAsyncOp<FFunctionalTestLobbies>> Operation =
+        GetOp<FFunctionalTestLobbies>(std::move(Params));
+    Operation->SetError(Errors::MissingInterface());
+    return Operation->GetHandle();
+}
+
 void FLobbiesCommon::Initialize()
 {
     TOnlineComponent::Initialize();
@@ -173,6 +189,7 @@ void FLobbiesCommon::RegisterCommands()
     RegisterExecCommand(*this, &ILobbies::ModifyLobbyMemberAttributes);
     RegisterExecCommand(*this, &ILobbies::GetJoinedLobbies);
     RegisterExecCommand(*this, &ILobbies::GetReceivedInvitations);
-    // "FunctionalTest", the lobby scenario against this back end, comes last.
+    // The lobby scenario against this back end comes last.
+    RegisterExecCommand(*this, &FLobbiesCommon::FunctionalTest);
 }
 } // namespace QZ::Online

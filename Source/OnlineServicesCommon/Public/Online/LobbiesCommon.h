@@ -27,6 +27,10 @@
 //     "GetJoinedLobbies", "GetReceivedInvitations". Only "CreateLobby",
 //     "LeaveLobby" and "GetJoinedLobbies" read fields from the line; the others
 //     run with the starting values of their Params, whatever follows.
+//   - FunctionalTest and its command "FunctionalTest", registered last: the
+//     lobby scenario (LobbiesFunctionalTest.h) against the service object's
+//     first authentication component and this component. The command always
+//     runs FLobbiesCommon::FunctionalTest, whatever a back end derives.
 //
 // Lifecycle: until Initialize the commands are not registered and both schema
 // pointers are empty; from then on they hold their objects until destruction,
@@ -40,6 +44,7 @@
 
 #include "Core/SharedPointer.h"
 #include "Online/Lobbies.h"
+#include "Online/LobbiesFunctionalTestRecords.h"
 #include "Online/LobbyEvents.h"
 #include "Online/LobbySchema.h"
 #include "Online/OnlineComponent.h"
@@ -100,6 +105,12 @@ public:
     FLobbyEvents& GetLobbyEvents() { return LobbyEvents; }
 
 protected:
+    // Starts the lobby scenario (Params are not read) and returns the handle of
+    // its queued operation. Without an authentication component, or when the
+    // first one answering to IAuth gives no interface, the returned operation
+    // has already failed with Errors::MissingInterface().
+    TOnlineAsyncOpHandle<FFunctionalTestLobbies> FunctionalTest(FFunctionalTestLobbies::Params&& Params);
+
     FLobbyEvents LobbyEvents;
     TSharedPtr<FLobbySchemaRegistry> SchemaRegistry;
     TSharedPtr<FLobbySchema> DefaultSchema;
