@@ -16,6 +16,8 @@
 // linear growth shows as flat per-member times.
 #include "Online/LobbiesCommonTypes.h"
 
+#include "BenchmarkTimes.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -193,43 +195,24 @@ void SnapshotUpdate(benchmark::State& State)
 }
 
 // The console table, then per N: nanoseconds per member of the baseline and of
-// each update, with each update's ratio to the baseline. With repetitions the
-// medians are compared.
-class FPerMemberReporter final : public benchmark::ConsoleReporter
+// each update, with each update's ratio to the baseline.
+class FPerMemberReporter final : public FTimeKeepingReporter
 {
 public:
-    FPerMemberReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& Runs) override
-    {
-        ConsoleReporter::ReportRuns(Runs);
-        for (const Run& Result : Runs)
-        {
-            const bool bMedian = Result.run_type == Run::RT_Aggregate && Result.aggregate_name == "median";
-            if (Result.error_occurred || (Result.run_type == Run::RT_Aggregate && !bMedian))
-            {
-                continue;
-            }
-            const std::string Name = Result.run_name.str();
-            const size_t Slash = Name.rfind('/');
-            if (Slash == std::string::npos || (!bMedian && Medians.count(Name)))
-            {
-                continue;
-            }
-            const long NumMembers = std::stol(Name.substr(Slash + 1));
-            const double Nanoseconds =
-                Result.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(Result.time_unit) * 1e9;
-            PerMember[NumMembers][Name.substr(0, Slash)] = Nanoseconds / static_cast<double>(NumMembers);
-            if (bMedian)
-            {
-                Medians[Name] = true;
-            }
-        }
-    }
-
     void Finalize() override
     {
-        ConsoleReporter::Finalize();
+        FTimeKeepingReporter::Finalize();
+        // Run names are "<benchmark>/<members>".
+        std::map<long, std::map<std::string, double>> PerMember;
+        for (const auto& [Name, Nanoseconds] : GetTimes())
+        {
+            const size_t Slash = Name.rfind('/');
+            if (Slash != std::string::npos)
+            {
+                const long NumMembers = std::stol(Name.substr(Slash + 1));
+                PerMember[NumMembers][Name.substr(0, Slash)] = Nanoseconds / static_cast<double>(NumMembers);
+            }
+        }
         std::printf("\n%8s %18s %16s %8s %16s %8s\n", "members", "baseline ns/member", "join ns/member",
                     "ratio", "update ns/member", "ratio");
         for (const auto& [NumMembers, Times] : PerMember)
@@ -248,10 +231,6 @@ public:
         }
         std::fflush(stdout);
     }
-
-private:
-    std::map<long, std::map<std::string, double>> PerMember;
-    std::map<std::string, bool> Medians;
 };
 } // namespace
 

@@ -7,6 +7,8 @@
 // baseline.
 #include "Online/OnlineEvent.h"
 
+#include "BenchmarkTimes.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -96,67 +98,31 @@ struct FPair
 };
 
 // The console table, then one line per pair: event time, baseline time, ratio.
-// With repetitions the median is compared.
-class FRatioReporter final : public benchmark::ConsoleReporter
+class FRatioReporter final : public FTimeKeepingReporter
 {
 public:
-    // Colours only on a terminal, as the library's own reporter does by default.
-    explicit FRatioReporter(std::vector<FPair> InPairs)
-        : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular), Pairs(std::move(InPairs))
-    {
-    }
-
-    void ReportRuns(const std::vector<Run>& Runs) override
-    {
-        ConsoleReporter::ReportRuns(Runs);
-        for (const Run& Result : Runs)
-        {
-            if (Result.error_occurred)
-            {
-                continue;
-            }
-            const bool bMedian = Result.run_type == Run::RT_Aggregate && Result.aggregate_name == "median";
-            if (Result.run_type == Run::RT_Aggregate && !bMedian)
-            {
-                continue;
-            }
-            const std::string Name = Result.run_name.str();
-            if (bMedian || !Medians.count(Name))
-            {
-                const double Nanoseconds =
-                    Result.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(Result.time_unit) * 1e9;
-                Times[Name] = Nanoseconds;
-            }
-            if (bMedian)
-            {
-                Medians[Name] = true;
-            }
-        }
-    }
+    explicit FRatioReporter(std::vector<FPair> InPairs) : Pairs(std::move(InPairs)) {}
 
     void Finalize() override
     {
-        ConsoleReporter::Finalize();
+        FTimeKeepingReporter::Finalize();
         std::printf("\n%-10s %18s %21s %8s\n", "handlers", "event ns/broadcast", "baseline ns/broadcast",
                     "ratio");
         for (const FPair& Pair : Pairs)
         {
-            const auto Event = Times.find(Pair.Event);
-            const auto Baseline = Times.find(Pair.Baseline);
-            if (Event == Times.end() || Baseline == Times.end() || Baseline->second <= 0.0)
+            const double Event = GetTime(Pair.Event);
+            const double Baseline = GetTime(Pair.Baseline);
+            if (Event < 0.0 || Baseline <= 0.0)
             {
                 continue;
             }
-            std::printf("%-10d %18.2f %21.2f %7.2fx\n", Pair.NumHandlers, Event->second, Baseline->second,
-                        Event->second / Baseline->second);
+            std::printf("%-10d %18.2f %21.2f %7.2fx\n", Pair.NumHandlers, Event, Baseline, Event / Baseline);
         }
         std::fflush(stdout);
     }
 
 private:
     std::vector<FPair> Pairs;
-    std::map<std::string, double> Times;
-    std::map<std::string, bool> Medians;
 };
 } // namespace
 

@@ -18,6 +18,8 @@
 #include "Online/OnlineServicesCommon.h"
 #include "Support/TestServices.h"
 
+#include "BenchmarkTimes.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -210,64 +212,32 @@ struct FPair
 };
 
 // The console table, then one line per pair: figure time, baseline time,
-// ratio. With repetitions the median is compared.
-class FRatioReporter final : public benchmark::ConsoleReporter
+// ratio.
+class FRatioReporter final : public FTimeKeepingReporter
 {
 public:
-    explicit FRatioReporter(std::vector<FPair> InPairs)
-        : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular), Pairs(std::move(InPairs))
-    {
-    }
-
-    void ReportRuns(const std::vector<Run>& Runs) override
-    {
-        ConsoleReporter::ReportRuns(Runs);
-        for (const Run& Result : Runs)
-        {
-            if (Result.error_occurred)
-            {
-                continue;
-            }
-            const bool bMedian = Result.run_type == Run::RT_Aggregate && Result.aggregate_name == "median";
-            if (Result.run_type == Run::RT_Aggregate && !bMedian)
-            {
-                continue;
-            }
-            const std::string Name = Result.run_name.str();
-            if (bMedian || !Medians.count(Name))
-            {
-                Times[Name] =
-                    Result.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(Result.time_unit) * 1e9;
-            }
-            if (bMedian)
-            {
-                Medians[Name] = true;
-            }
-        }
-    }
+    explicit FRatioReporter(std::vector<FPair> InPairs) : Pairs(std::move(InPairs)) {}
 
     void Finalize() override
     {
-        ConsoleReporter::Finalize();
+        FTimeKeepingReporter::Finalize();
         std::printf("\n%-14s %12s %-20s %12s %8s\n", "figure", "ns", "baseline", "ns", "ratio");
         for (const FPair& Pair : Pairs)
         {
-            const auto Figure = Times.find(Pair.Figure);
-            const auto Baseline = Times.find(Pair.Baseline);
-            if (Figure == Times.end() || Baseline == Times.end() || Baseline->second <= 0.0)
+            const double Figure = GetTime(Pair.Figure);
+            const double Baseline = GetTime(Pair.Baseline);
+            if (Figure < 0.0 || Baseline <= 0.0)
             {
                 continue;
             }
-            std::printf("%-14s %12.2f %-20s %12.2f %7.2fx\n", Pair.Figure.c_str(), Figure->second,
-                        Pair.Baseline.c_str(), Baseline->second, Figure->second / Baseline->second);
+            std::printf("%-14s %12.2f %-20s %12.2f %7.2fx\n", Pair.Figure.c_str(), Figure,
+                        Pair.Baseline.c_str(), Baseline, Figure / Baseline);
         }
         std::fflush(stdout);
     }
 
 private:
     std::vector<FPair> Pairs;
-    std::map<std::string, double> Times;
-    std::map<std::string, bool> Medians;
 };
 } // namespace
 

@@ -1,0 +1,58 @@
+// A console reporter that also keeps each benchmark's time, for the ratio lines
+// the benchmark programs print after the table.
+//
+// Times are real time per iteration in nanoseconds, by run name (such as
+// "EventBroadcast/10"). With repetitions the median is kept; aggregates other
+// than the median and runs that failed are ignored. Colours only on a terminal,
+// as the library's own reporter does by default.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+class FTimeKeepingReporter : public benchmark::ConsoleReporter
+{
+public:
+    FTimeKeepingReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& Runs) override
+    {
+        ConsoleReporter::ReportRuns(Runs);
+        for (const Run& Result : Runs)
+        {
+            const bool bMedian = Result.run_type == Run::RT_Aggregate && Result.aggregate_name == "median";
+            if (Result.error_occurred || (Result.run_type == Run::RT_Aggregate && !bMedian))
+            {
+                continue;
+            }
+            const std::string Name = Result.run_name.str();
+            if (bMedian || !Medians.count(Name))
+            {
+                Times[Name] =
+                    Result.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(Result.time_unit) * 1e9;
+            }
+            if (bMedian)
+            {
+                Medians.insert(Name);
+            }
+        }
+    }
+
+    // The time of a run in nanoseconds, or a negative value when it did not run.
+    double GetTime(const std::string& Name) const
+    {
+        const auto Found = Times.find(Name);
+        return Found == Times.end() ? -1.0 : Found->second;
+    }
+    const std::map<std::string, double>& GetTimes() const { return Times; }
+
+private:
+    std::map<std::string, double> Times;
+    std::set<std::string> Medians;
+};
