@@ -65,6 +65,21 @@ TEST(LogStringTest, ResultsTable)
         {"auth token", ToLogString(FAuthGetAuthToken::Result{FString(TEXT("tok"))}), "{ Token: <redacted> }"},
         {"auth code", ToLogString(FAuthGenerateAuthCode::Result{FString(TEXT("c0de"))}),
          "{ Code: <redacted> }"},
+        {"login request",
+         ToLogString(
+             []
+             {
+                 FAuthLogin::Params Params;
+                 Params.PlatformUserId = FPlatformUserId::CreateFromInternalId(1);
+                 Params.CredentialsType = TEXT("password");
+                 Params.CredentialsId = TEXT("player");
+                 Params.CredentialsToken = FString(TEXT("hunter2"));
+                 Params.Scopes = {FString(TEXT("lobbies"))};
+                 return Params;
+             }()),
+         "{ PlatformUserId: 1, CredentialsType: password, CredentialsId: player, CredentialsToken: "
+         "<redacted>, "
+         "Scopes: [ lobbies ] }"},
         {"bytes", ToLogString(TArray<uint8>{1, 255}), "[ 1, 255 ]"},
         {"no bytes", ToLogString(TArray<uint8>{}), "[  ]"},
         {"byte credential", ToLogString(FCredentialVariant(TArray<uint8>{1, 255})), "[ 1, 255 ]"},

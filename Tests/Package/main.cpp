@@ -74,20 +74,23 @@ int main()
     FString LoggedIn;
     FAuthLogin::Params Params;
     Params.PlatformUserId = FGenericPlatformMisc::GetPlatformUserForUserIndex(0);
-    Auth->Login(std::move(Params)).OnComplete([&LoggedIn](const TOnlineResult<FAuthLogin>& Result) {
-        if (const FAuthLogin::Result* Ok = Result.TryGetOkValue())
-        {
-            LoggedIn = ToLogString(Ok->AccountInfo->UserId);
-        }
-    });
+    Auth->Login(std::move(Params))
+        .OnComplete(
+            [&LoggedIn](const TOnlineResult<FAuthLogin>& Result)
+            {
+                if (const FAuthLogin::Result* Ok = Result.TryGetOkValue())
+                {
+                    LoggedIn = ToLogString(Ok->AccountInfo->UserId);
+                }
+            });
 
     bool bFriendsAnswered = false;
     FQueryFriends::Params FriendsParams;
     Services->GetFriendsInterface()
         ->QueryFriends(std::move(FriendsParams))
-        .OnComplete([&bFriendsAnswered](const TOnlineResult<FQueryFriends>& Result) {
-            bFriendsAnswered = Result.IsError() && Result.GetErrorValue() == Errors::NotImplemented();
-        });
+        .OnComplete(
+            [&bFriendsAnswered](const TOnlineResult<FQueryFriends>& Result)
+            { bFriendsAnswered = Result.IsError() && Result.GetErrorValue() == Errors::NotImplemented(); });
 
     RunCoreFrame(1.0f / 60.0f);
     Subscription.Unbind();

@@ -67,6 +67,11 @@ struct TOnlineCredentialFields<FAuthGenerateAuthCode::Result>
 {
     static constexpr std::tuple Members{&FAuthGenerateAuthCode::Result::Code};
 };
+template <>
+struct TOnlineCredentialFields<FAuthLogin::Params>
+{
+    static constexpr std::tuple Members{&FAuthLogin::Params::CredentialsToken};
+};
 
 namespace Private
 {
