@@ -14,6 +14,28 @@ bool ReadToken(const TCHAR*& Line, FString& Token)
     return FParse::Token(Line, Token, true);
 }
 
+// Reads one token and hands it to Convert, which never fails; false when no
+// token is left on the line.
+template <typename ConvertType>
+bool ReadTokenAs(const TCHAR*& Line, ConvertType&& Convert)
+{
+    FString Token;
+    if (!ReadToken(Line, Token))
+    {
+        return false;
+    }
+    Convert(Token);
+    return true;
+}
+
+// Reads one token and cuts it at "," into Parts (empty parts dropped); false
+// when no token is left on the line.
+bool ReadListToken(const TCHAR*& Line, TArray<FString>& Parts)
+{
+    return ReadTokenAs(Line,
+                       [&Parts](const FString& Token) { Token.ParseIntoArray(Parts, TEXT(","), true); });
+}
+
 // The first token of Part, read as a line of its own.
 bool ReadFirstToken(const FString& Part, FString& Token)
 {
@@ -49,16 +71,11 @@ bool ParseIdentifier(const TCHAR*& Line, TOnlineIdHandle<Tag>& Field)
     return true;
 }
 
-template <typename EnumType>
-bool ParseEnumeration(const TCHAR*& Line, EnumType& Field)
+// Enumerations and variants: whatever their text reader makes of the token.
+template <typename FieldType>
+bool ParseLexed(const TCHAR*& Line, FieldType& Field)
 {
-    FString Token;
-    if (!ReadToken(Line, Token))
-    {
-        return false;
-    }
-    LexFromString(Field, *Token);
-    return true;
+    return ReadTokenAs(Line, [&Field](const FString& Token) { LexFromString(Field, *Token); });
 }
 
 // Adds the pair "<key>=<value>" to Attributes; a pair without both sides adds
@@ -103,68 +120,46 @@ bool ParseConsoleArg(const TCHAR*& Line, FLobbyIdHandle& Field)
 
 bool ParseConsoleArg(const TCHAR*& Line, FPlatformUserId& Field)
 {
-    FString Token;
-    if (!ReadToken(Line, Token))
-    {
-        return false;
-    }
-    const int32 LocalUserIndex = static_cast<int32>(QzText::ToUInt32(*Token));
-    Field = FGenericPlatformMisc::GetPlatformUserForUserIndex(LocalUserIndex);
-    return true;
+    return ReadTokenAs(Line,
+                       [&Field](const FString& Token)
+                       {
+                           const int32 LocalUserIndex = static_cast<int32>(QzText::ToUInt32(*Token));
+                           Field = FGenericPlatformMisc::GetPlatformUserForUserIndex(LocalUserIndex);
+                       });
 }
 
 bool ParseConsoleArg(const TCHAR*& Line, uint32& Field)
 {
-    FString Token;
-    if (!ReadToken(Line, Token))
-    {
-        return false;
-    }
-    Field = QzText::ToUInt32(*Token);
-    return true;
+    return ReadTokenAs(Line, [&Field](const FString& Token) { Field = QzText::ToUInt32(*Token); });
 }
 
 bool ParseConsoleArg(const TCHAR*& Line, ELobbyJoinPolicy& Field)
 {
-    return ParseEnumeration(Line, Field);
+    return ParseLexed(Line, Field);
 }
 
 bool ParseConsoleArg(const TCHAR*& Line, EUserPrivileges& Field)
 {
-    return ParseEnumeration(Line, Field);
+    return ParseLexed(Line, Field);
 }
 
 bool ParseConsoleArg(const TCHAR*& Line, FLobbyVariant& Field)
 {
-    FString Token;
-    if (!ReadToken(Line, Token))
-    {
-        return false;
-    }
-    LexFromString(Field, *Token);
-    return true;
+    return ParseLexed(Line, Field);
 }
 
 bool ParseConsoleArg(const TCHAR*& Line, FName& Field)
 {
-    FString Token;
-    if (!ReadToken(Line, Token))
-    {
-        return false;
-    }
-    Field = FName(Token);
-    return true;
+    return ReadTokenAs(Line, [&Field](const FString& Token) { Field = FName(Token); });
 }
 
 bool ParseConsoleArg(const TCHAR*& Line, TArray<FString>& Field)
 {
-    FString Token;
-    if (!ReadToken(Line, Token))
+    TArray<FString> Parts;
+    if (!ReadListToken(Line, Parts))
     {
         return false;
     }
-    TArray<FString> Parts;
-    Token.ParseIntoArray(Parts, TEXT(","), true);
     Field.Reserve(Field.Num() + Parts.Num());
     for (const FString& Part : Parts)
     {
@@ -179,13 +174,11 @@ bool ParseConsoleArg(const TCHAR*& Line, TArray<FString>& Field)
 
 bool ParseConsoleArg(const TCHAR*& Line, FLobbyAttributes& Field)
 {
-    FString Token;
-    if (!ReadToken(Line, Token))
+    TArray<FString> Pairs;
+    if (!ReadListToken(Line, Pairs))
     {
         return false;
     }
-    TArray<FString> Pairs;
-    Token.ParseIntoArray(Pairs, TEXT(","), true);
     Field.Reserve(Field.Num() + Pairs.Num());
     for (const FString& Pair : Pairs)
     {
@@ -196,13 +189,11 @@ bool ParseConsoleArg(const TCHAR*& Line, FLobbyAttributes& Field)
 
 bool ParseConsoleArg(const TCHAR*& Line, TArray<FLobbyLocalUser>& Field)
 {
-    FString Token;
-    if (!ReadToken(Line, Token))
+    TArray<FString> Parts;
+    if (!ReadListToken(Line, Parts))
     {
         return false;
     }
-    TArray<FString> Parts;
-    Token.ParseIntoArray(Parts, TEXT(","), true);
     Field.Reserve(Field.Num() + Parts.Num());
     for (const FString& Part : Parts)
     {
