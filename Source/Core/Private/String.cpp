@@ -388,8 +388,8 @@ void AppendNarrow(std::wstring& Out, const char* Text)
     }
 }
 
-// Builds a narrow printf format from the parsed conversion, with the given
-// length modifier and conversion, and formats Value into Out.
+// Builds a narrow printf format from the parsed flags, width and precision, with
+// the given length modifier and conversion, and formats Value into Out.
 template <typename T>
 void FormatNumber(std::wstring& Out, const FSpec& Spec, const char* Length, char Conversion, T Value)
 {
