@@ -88,6 +88,14 @@ TSharedRef<FClientLobbyMemberDataChanges> MakeMemberChanges(FLobbyAttributes Mut
     return Changes;
 }
 
+// The local change by which Account, with no attribute changes, joins as a local member.
+FApplyLobbyUpdateResult JoinLocally(FClientLobbyDataScenario& S, FAccountIdHandle Account)
+{
+    FClientLobbyDataChanges Changes;
+    Changes.MutatedMembers.Add(Account, MakeMemberChanges());
+    return S.LobbyData.ApplyLobbyUpdateFromLocalChanges(std::move(Changes), S.Events);
+}
+
 // Of two captured entries, the one whose member is AccountId: the first if it
 // is, else the second.
 template <typename EventType>
@@ -315,11 +323,7 @@ private:
         }
 
         S.Capture.Empty();
-        {
-            FClientLobbyDataChanges Changes;
-            Changes.MutatedMembers.Add(In.A, MakeMemberChanges());
-            Result = S.LobbyData.ApplyLobbyUpdateFromLocalChanges(std::move(Changes), S.Events);
-        }
+        Result = JoinLocally(S, In.A);
         const TArray<TCaptured<FLobbyJoined>>& Joined = S.Capture.LobbyJoined;
         const TArray<TCaptured<FLobbyMemberJoined>>& MemberJoined = S.Capture.LobbyMemberJoined;
         if (!(TestNoLocalMemberLeft(NoLocalMemberLeft, Result) &&
@@ -379,11 +383,7 @@ private:
             return false;
         }
 
-        {
-            FClientLobbyDataChanges Changes;
-            Changes.MutatedMembers.Add(In.A, MakeMemberChanges());
-            Result = S.LobbyData.ApplyLobbyUpdateFromLocalChanges(std::move(Changes), S.Events);
-        }
+        Result = JoinLocally(S, In.A);
         S.Capture.Empty();
         if (!TestNoLocalMemberLeft(NoLocalMemberLeft, Result))
         {
@@ -448,11 +448,7 @@ private:
             return false;
         }
 
-        {
-            FClientLobbyDataChanges Changes;
-            Changes.MutatedMembers.Add(In.A, MakeMemberChanges());
-            Result = S.LobbyData.ApplyLobbyUpdateFromLocalChanges(std::move(Changes), S.Events);
-        }
+        Result = JoinLocally(S, In.A);
         const TCHAR* const JoinedValid = TEXT("Check LobbyJoined valid.");
         const TCHAR* const MemberJoinedValid = TEXT("Check LobbyMemberJoined valid.");
         const TArray<TCaptured<FLobbyJoined>>& Joined = S.Capture.LobbyJoined;
@@ -523,11 +519,7 @@ private:
             return false;
         }
 
-        {
-            FClientLobbyDataChanges Changes;
-            Changes.MutatedMembers.Add(In.A, MakeMemberChanges());
-            Result = S.LobbyData.ApplyLobbyUpdateFromLocalChanges(std::move(Changes), S.Events);
-        }
+        Result = JoinLocally(S, In.A);
         S.Capture.Empty();
         if (!TestNoLocalMemberLeft(NoLocalMemberLeft, Result))
         {
