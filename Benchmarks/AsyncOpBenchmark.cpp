@@ -1,13 +1,16 @@
 // The cost of one default asynchronous call, as a component makes it: create
 // the operation (GetOp), complete it with Errors::NotImplemented(), hand out
-// GetHandle(), and give the caller's callback, which runs at once. Two
-// baselines run in the same program:
-//   - a std::promise / std::future round trip carrying the same result type
-//     (the error built the same way);
+// GetHandle(), and give the caller's callback, which runs at once. Baselines
+// run in the same program, their rounds interleaved with the call's:
+//   - a plain std::promise / std::future round trip (make, get the future, set
+//     an int, get it): the acceptance baseline;
+//   - for reference, the same round trip carrying the call's result type, set
+//     from an error made once;
 //   - the allocation floor: as many allocations and frees, of the same sizes,
 //     as the call makes, doing nothing else.
 // The program first prints the allocations of each stage of the call, then the
-// benchmarks, then the call's time and allocations as ratios to the baselines.
+// table (medians of 7 rounds unless the command line says otherwise), then the
+// call's time as a ratio to each baseline, with allocations per call.
 #include "Core/SharedPointer.h"
 #include "Online/Auth.h"
 #include "Online/OnlineAsyncOp.h"
@@ -16,77 +19,18 @@
 #include "Online/OnlineServicesCommon.h"
 #include "Support/TestServices.h"
 
+#include "AllocationCounter.h"
+#include "BenchmarkRounds.h"
+#include "BenchmarkTimes.h"
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <future>
-#include <map>
-#include <new>
 #include <optional>
 #include <string>
 #include <utility>
-
-// Counting allocator, for this program only.
-namespace
-{
-size_t GAllocations = 0;
-size_t GFrees = 0;
-
-// While set, the sizes of the allocations made are kept here.
-constexpr size_t MaxRecorded = 256;
-size_t GRecordedSizes[MaxRecorded];
-size_t GNumRecorded = 0;
-bool GRecording = false;
-
-void* CountedAllocate(size_t Size)
-{
-    ++GAllocations;
-    if (GRecording && GNumRecorded < MaxRecorded)
-    {
-        GRecordedSizes[GNumRecorded++] = Size;
-    }
-    if (void* Memory = std::malloc(Size == 0 ? 1 : Size))
-    {
-        return Memory;
-    }
-    throw std::bad_alloc();
-}
-
-void CountedFree(void* Memory)
-{
-    if (Memory)
-    {
-        ++GFrees;
-        std::free(Memory);
-    }
-}
-} // namespace
-
-void* operator new(size_t Size)
-{
-    return CountedAllocate(Size);
-}
-void* operator new[](size_t Size)
-{
-    return CountedAllocate(Size);
-}
-void operator delete(void* Memory) noexcept
-{
-    CountedFree(Memory);
-}
-void operator delete[](void* Memory) noexcept
-{
-    CountedFree(Memory);
-}
-void operator delete(void* Memory, size_t) noexcept
-{
-    CountedFree(Memory);
-}
-void operator delete[](void* Memory, size_t) noexcept
-{
-    CountedFree(Memory);
-}
 
 namespace
 {
@@ -115,6 +59,12 @@ public:
         TSharedRef<TOnlineAsyncOp<FAuthLogout>> Op = GetOp<FAuthLogout>(std::move(Params));
         Op->SetError(Errors::NotImplemented());
         return Op->GetHandle();
+    }
+
+    // Creation alone, as Logout makes it.
+    TSharedRef<TOnlineAsyncOp<FAuthLogout>> MakeLogout(FAuthLogout::Params&& Params)
+    {
+        return GetOp<FAuthLogout>(std::move(Params));
     }
 };
 
@@ -155,13 +105,26 @@ void DefaultCall(FBenchComponent& Component, int& Completed)
         });
 }
 
-template <typename F>
-size_t CountAllocations(F&& Function)
+using QzBench::CountAllocations;
+
+// Records the allocations of a figure's iterations as the counter "allocs".
+class FAllocationsPerIteration
 {
-    const size_t Before = GAllocations;
-    Function();
-    return GAllocations - Before;
-}
+public:
+    explicit FAllocationsPerIteration(benchmark::State& InState)
+        : State(InState), Before(QzBench::GetAllocationCount())
+    {
+    }
+    ~FAllocationsPerIteration()
+    {
+        State.counters["allocs"] = benchmark::Counter(
+            static_cast<double>(QzBench::GetAllocationCount() - Before), benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    benchmark::State& State;
+    size_t Before;
+};
 
 void PrintStages()
 {
@@ -172,7 +135,7 @@ void PrintStages()
     DefaultCall(Component, Completed); // warm the per-process statics
 
     std::printf("Allocations of one default call, by stage:\n");
-    std::printf("  %-58s %zu\n", "settings sections of the operation (component GetOp)",
+    std::printf("  %-58s %zu\n", "settings sections of the operation (GetConfigSectionHeiarchy)",
                 CountAllocations(
                     [&] { benchmark::DoNotOptimize(Component.GetConfigSectionHeiarchy(TEXT("Logout"))); }));
     TSharedPtr<TOnlineAsyncOp<FAuthLogout>> Op;
@@ -181,8 +144,10 @@ void PrintStages()
         CountAllocations([&] { Op = MakeShared<TOnlineAsyncOp<FAuthLogout>>(Services, MakeParams()); }));
     std::printf("  %-58s %zu\n", "\"LocalUserId\" entry of the data store",
                 CountAllocations([&] { Op->Data.Set(TEXT("LocalUserId"), FAccountIdHandle()); }));
-    std::printf("  %-58s %zu\n", "creation as a whole (service GetOp)",
+    std::printf("  %-58s %zu\n", "creation at the service level (service GetOp)",
                 CountAllocations([&] { Op = Services.GetOp<FAuthLogout>(MakeParams(), {}); }));
+    std::printf("  %-58s %zu\n", "creation through the component (component GetOp)",
+                CountAllocations([&] { Op = Component.MakeLogout(MakeParams()); }));
     std::optional<FOnlineError> Error;
     std::printf("  %-58s %zu\n", "Errors::NotImplemented()",
                 CountAllocations([&] { Error.emplace(Errors::NotImplemented()); }));
@@ -196,19 +161,20 @@ void PrintStages()
     std::printf("  %-58s %zu\n", "the whole call through the component",
                 CountAllocations([&] { DefaultCall(Component, Completed); }));
     std::printf("\n");
+    std::fflush(stdout);
 }
 
 void BM_DefaultAsyncCall(benchmark::State& State)
 {
     FBenchComponent& Component = *GetFixture().Component;
     int Completed = 0;
-    const size_t Before = GAllocations;
-    for (auto _ : State)
     {
-        DefaultCall(Component, Completed);
+        const FAllocationsPerIteration Allocations(State);
+        for (auto _ : State)
+        {
+            DefaultCall(Component, Completed);
+        }
     }
-    State.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(GAllocations - Before), benchmark::Counter::kAvgIterations);
     if (Completed != static_cast<int>(State.iterations()))
     {
         State.SkipWithError("a callback did not run");
@@ -216,29 +182,29 @@ void BM_DefaultAsyncCall(benchmark::State& State)
 }
 BENCHMARK(BM_DefaultAsyncCall);
 
-// The same call made at the service level, which builds no settings sections.
+// The same call made at the service level, with no settings sections at all.
 void BM_DefaultAsyncCallWithoutSections(benchmark::State& State)
 {
     FOnlineServicesCommon& Services = *GetFixture().Services;
     int Completed = 0;
-    const size_t Before = GAllocations;
-    for (auto _ : State)
     {
-        TOnlineAsyncOpHandle<FAuthLogout> Handle = [&]
+        const FAllocationsPerIteration Allocations(State);
+        for (auto _ : State)
         {
-            TSharedRef<TOnlineAsyncOp<FAuthLogout>> Op = Services.GetOp<FAuthLogout>(MakeParams(), {});
-            Op->SetError(Errors::NotImplemented());
-            return Op->GetHandle();
-        }();
-        Handle.OnComplete(
-            [&Completed](const FLogoutResult& Result)
+            TOnlineAsyncOpHandle<FAuthLogout> Handle = [&]
             {
-                benchmark::DoNotOptimize(&Result);
-                ++Completed;
-            });
+                TSharedRef<TOnlineAsyncOp<FAuthLogout>> Op = Services.GetOp<FAuthLogout>(MakeParams(), {});
+                Op->SetError(Errors::NotImplemented());
+                return Op->GetHandle();
+            }();
+            Handle.OnComplete(
+                [&Completed](const FLogoutResult& Result)
+                {
+                    benchmark::DoNotOptimize(&Result);
+                    ++Completed;
+                });
+        }
     }
-    State.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(GAllocations - Before), benchmark::Counter::kAvgIterations);
     if (Completed != static_cast<int>(State.iterations()))
     {
         State.SkipWithError("a callback did not run");
@@ -246,37 +212,55 @@ void BM_DefaultAsyncCallWithoutSections(benchmark::State& State)
 }
 BENCHMARK(BM_DefaultAsyncCallWithoutSections);
 
+// The baseline: make a promise, get its future, set the value, get it. The
+// value is a plain int, so the round trip does nothing else.
 void BM_PromiseFutureRoundTrip(benchmark::State& State)
 {
-    const size_t Before = GAllocations;
+    int Value = 0;
+    const FAllocationsPerIteration Allocations(State);
+    for (auto _ : State)
+    {
+        std::promise<int> Promise;
+        std::future<int> Future = Promise.get_future();
+        Promise.set_value(++Value);
+        benchmark::DoNotOptimize(Future.get());
+    }
+}
+BENCHMARK(BM_PromiseFutureRoundTrip);
+
+// For reference: the same round trip carrying the call's result type, set from
+// an error made once.
+void BM_PromiseFutureRoundTripOfResult(benchmark::State& State)
+{
+    const FOnlineError Error = Errors::NotImplemented();
+    const FAllocationsPerIteration Allocations(State);
     for (auto _ : State)
     {
         std::promise<FLogoutResult> Promise;
         std::future<FLogoutResult> Future = Promise.get_future();
-        Promise.set_value(FLogoutResult(Errors::NotImplemented()));
+        Promise.set_value(FLogoutResult(Error));
         FLogoutResult Result = Future.get();
         benchmark::DoNotOptimize(&Result);
     }
-    State.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(GAllocations - Before), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_PromiseFutureRoundTrip);
+BENCHMARK(BM_PromiseFutureRoundTripOfResult);
 
 void BM_AllocationFloor(benchmark::State& State)
 {
     // The sizes one call allocates, recorded once.
     FBenchComponent& Component = *GetFixture().Component;
     int Completed = 0;
-    GNumRecorded = 0;
-    GRecording = true;
+    QzBench::FAllocationCounter& Counter = QzBench::GAllocationCounter;
+    Counter.NumRecordedSizes = 0;
+    Counter.bRecordingSizes = true;
     DefaultCall(Component, Completed);
-    GRecording = false;
-    const size_t Count = GNumRecorded;
-    size_t Sizes[MaxRecorded];
-    std::copy(GRecordedSizes, GRecordedSizes + Count, Sizes);
-    void* Blocks[MaxRecorded];
+    Counter.bRecordingSizes = false;
+    const size_t Count = Counter.NumRecordedSizes;
+    size_t Sizes[QzBench::MaxRecordedSizes];
+    std::copy(Counter.RecordedSizes, Counter.RecordedSizes + Count, Sizes);
+    void* Blocks[QzBench::MaxRecordedSizes];
 
-    const size_t Before = GAllocations;
+    const FAllocationsPerIteration Allocations(State);
     for (auto _ : State)
     {
         for (size_t Index = 0; Index < Count; ++Index)
@@ -289,82 +273,55 @@ void BM_AllocationFloor(benchmark::State& State)
             ::operator delete(Blocks[Index - 1]);
         }
     }
-    State.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(GAllocations - Before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_AllocationFloor);
 
-// Keeps each benchmark's time and allocations per iteration for the ratios.
-class FRatioReporter : public benchmark::ConsoleReporter
+// The table, then the call's time and allocations beside each baseline.
+class FRatioReporter final : public FTimeKeepingReporter
 {
 public:
-    struct FFigures
+    void Finalize() override
     {
-        double Nanoseconds = 0.0;
-        double Allocations = 0.0;
-    };
-
-    void ReportRuns(const std::vector<Run>& Runs) override
-    {
-        for (const Run& Each : Runs)
-        {
-            FFigures& Figures = Results[Each.run_name.function_name];
-            Figures.Nanoseconds = Each.GetAdjustedRealTime() *
-                                  benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
-                                  benchmark::GetTimeUnitMultiplier(Each.time_unit);
-            const auto Allocs = Each.counters.find("allocs");
-            Figures.Allocations = Allocs == Each.counters.end() ? 0.0 : Allocs->second.value;
-        }
-        ConsoleReporter::ReportRuns(Runs);
-    }
-
-    void PrintRatios() const
-    {
-        const auto Call = Results.find("BM_DefaultAsyncCall");
-        if (Call == Results.end())
+        FTimeKeepingReporter::Finalize();
+        const double Call = GetTime("BM_DefaultAsyncCall");
+        if (Call < 0.0)
         {
             return;
         }
-        std::printf("\nDefault asynchronous call: %.1f ns, %.1f allocations per call\n",
-                    Call->second.Nanoseconds, Call->second.Allocations);
-        const auto Bare = Results.find("BM_DefaultAsyncCallWithoutSections");
-        if (Bare != Results.end())
+        std::printf("\nDefault asynchronous call: %.1f ns, %.1f allocations per call\n", Call,
+                    GetCounter("BM_DefaultAsyncCall", "allocs"));
+        const double Bare = GetTime("BM_DefaultAsyncCallWithoutSections");
+        if (Bare >= 0.0)
         {
-            std::printf("  of which the unread settings sections: %.1f ns, %.1f allocations\n",
-                        Call->second.Nanoseconds - Bare->second.Nanoseconds,
-                        Call->second.Allocations - Bare->second.Allocations);
+            std::printf("  of which the settings sections: %.1f ns, %.1f allocations\n", Call - Bare,
+                        GetCounter("BM_DefaultAsyncCall", "allocs") -
+                            GetCounter("BM_DefaultAsyncCallWithoutSections", "allocs"));
         }
-        for (const char* Baseline : {"BM_PromiseFutureRoundTrip", "BM_AllocationFloor"})
+        for (const char* Baseline :
+             {"BM_PromiseFutureRoundTrip", "BM_PromiseFutureRoundTripOfResult", "BM_AllocationFloor"})
         {
-            const auto Base = Results.find(Baseline);
-            if (Base == Results.end() || Base->second.Nanoseconds <= 0.0)
+            const double Time = GetTime(Baseline);
+            if (Time <= 0.0)
             {
                 continue;
             }
-            std::printf("  vs %-26s time %.2fx (%.1f ns), allocations %.2fx (%.1f)\n", Baseline,
-                        Call->second.Nanoseconds / Base->second.Nanoseconds, Base->second.Nanoseconds,
-                        Base->second.Allocations > 0.0 ? Call->second.Allocations / Base->second.Allocations
-                                                       : 0.0,
-                        Base->second.Allocations);
+            std::printf("  vs %-34s time %.2fx (%.1f ns), allocations %.1f vs %.1f\n", Baseline, Call / Time,
+                        Time, GetCounter("BM_DefaultAsyncCall", "allocs"), GetCounter(Baseline, "allocs"));
         }
+        std::fflush(stdout);
     }
-
-private:
-    std::map<std::string, FFigures> Results;
 };
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!QzBench::InitializeInRounds(argc, argv))
     {
         return 1;
     }
     PrintStages();
     FRatioReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
-    Reporter.PrintRatios();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,9 +1,9 @@
-// A console reporter that also keeps each benchmark's time, for the ratio lines
-// the benchmark programs print after the table.
+// A console reporter that also keeps each benchmark's time and counters, for the
+// ratio lines the benchmark programs print after the table.
 //
 // Times are real time per iteration in nanoseconds, by run name (such as
-// "EventBroadcast/10"). With repetitions the median is kept; aggregates other
-// than the median and runs that failed are ignored. Colours only on a terminal,
+// "EventBroadcast/10"). With repetitions the median is kept (for counters too);
+// aggregates other than the median and runs that failed are ignored. Colours only on a terminal,
 // as the library's own reporter does by default.
 #pragma once
 
@@ -36,6 +36,10 @@ public:
             {
                 Times[Name] =
                     Result.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(Result.time_unit) * 1e9;
+                for (const auto& [CounterName, Value] : Result.counters)
+                {
+                    Counters[Name][CounterName] = Value.value;
+                }
             }
             if (bMedian)
             {
@@ -52,7 +56,21 @@ public:
     }
     const std::map<std::string, double>& GetTimes() const { return Times; }
 
+    // The value of a run's counter (per iteration for an averaged counter), or
+    // a negative value when the run or the counter is missing.
+    double GetCounter(const std::string& Name, const std::string& Counter) const
+    {
+        const auto Run = Counters.find(Name);
+        if (Run == Counters.end())
+        {
+            return -1.0;
+        }
+        const auto Found = Run->second.find(Counter);
+        return Found == Run->second.end() ? -1.0 : Found->second;
+    }
+
 private:
     std::map<std::string, double> Times;
+    std::map<std::string, std::map<std::string, double>> Counters;
     std::set<std::string> Medians;
 };

@@ -1,0 +1,202 @@
+// The cost of an interface lookup on a service object with the seven default
+// components, each figure beside as many virtual calls as the lookup makes,
+// measured in the same run (their rounds interleaved):
+//   - GetAuthInterface, through IOnlineServices: the first component answers,
+//     so the lookup makes 3 virtual calls (the lookup itself, one
+//     ImplementsInterface, GetInterface), and the caller drops the result;
+//   - GetPrivilegesInterface, through IOnlineServices: the last of the seven
+//     answers, 9 virtual calls (the lookup, seven ImplementsInterface,
+//     GetInterface);
+//   - Get<IPrivileges>(), the module's own form without a shared reference:
+//     8 virtual calls (seven ImplementsInterface, GetInterface).
+// The baselines call trivial overrides through base pointers. The program
+// prints the table (medians of 7 rounds unless the command line says
+// otherwise), then each lookup's time as a ratio to its baseline, with
+// allocations per lookup.
+#include "Core/SharedPointer.h"
+#include "Online/AuthCommon.h"
+#include "Online/ConnectivityCommon.h"
+#include "Online/ExternalUICommon.h"
+#include "Online/FriendsCommon.h"
+#include "Online/LobbiesCommon.h"
+#include "Online/OnlineServices.h"
+#include "Online/PresenceCommon.h"
+#include "Online/PrivilegesCommon.h"
+#include "Support/TestServices.h"
+
+#include "AllocationCounter.h"
+#include "BenchmarkRounds.h"
+#include "BenchmarkTimes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace QZ::Online;
+
+TSharedRef<QzTest::FTestServices> MakeServices()
+{
+    TSharedRef<QzTest::FTestServices> Services =
+        QzTest::FTestServices::Make(TEXT("Bench"),
+                                    [](QzTest::FTestServices& Self)
+                                    {
+                                        Self.AddComponent<FAuthCommon>(Self);
+                                        Self.AddComponent<FConnectivityCommon>(Self);
+                                        Self.AddComponent<FExternalUICommon>(Self);
+                                        Self.AddComponent<FFriendsCommon>(Self);
+                                        Self.AddComponent<FLobbiesCommon>(Self);
+                                        Self.AddComponent<FPresenceCommon>(Self);
+                                        Self.AddComponent<FPrivilegesCommon>(Self);
+                                    });
+    Services->Init();
+    return Services;
+}
+
+QzTest::FTestServices& GetServices()
+{
+    static const TSharedRef<QzTest::FTestServices> Services = MakeServices();
+    return *Services;
+}
+
+// Records the allocations of a figure's iterations as the counter "allocs".
+void CountAllocationsPerIteration(benchmark::State& State, size_t Before)
+{
+    State.counters["allocs"] = benchmark::Counter(static_cast<double>(QzBench::GetAllocationCount() - Before),
+                                                  benchmark::Counter::kAvgIterations);
+}
+
+template <auto Lookup>
+void LookThrough(benchmark::State& State)
+{
+    IOnlineServices* Services = &GetServices();
+    if (!(Services->*Lookup)())
+    {
+        State.SkipWithError("the component was not found");
+        return;
+    }
+    const size_t Before = QzBench::GetAllocationCount();
+    for (auto _ : State)
+    {
+        benchmark::DoNotOptimize(Services);
+        benchmark::DoNotOptimize((Services->*Lookup)().Get());
+    }
+    CountAllocationsPerIteration(State, Before);
+}
+
+void GetAuthInterface(benchmark::State& State)
+{
+    LookThrough<&IOnlineServices::GetAuthInterface>(State);
+}
+
+void GetPrivilegesInterface(benchmark::State& State)
+{
+    LookThrough<&IOnlineServices::GetPrivilegesInterface>(State);
+}
+
+void GetPlainPrivileges(benchmark::State& State)
+{
+    FOnlineServicesCommon* Services = &GetServices();
+    const size_t Before = QzBench::GetAllocationCount();
+    for (auto _ : State)
+    {
+        benchmark::DoNotOptimize(Services);
+        benchmark::DoNotOptimize(Services->Get<IPrivileges>());
+    }
+    CountAllocationsPerIteration(State, Before);
+}
+
+class ITrivial
+{
+public:
+    virtual ~ITrivial() = default;
+    virtual bool Answer(const TCHAR* Text) const = 0;
+};
+
+class FTrivial final : public ITrivial
+{
+public:
+    [[gnu::noinline]] bool Answer(const TCHAR* Text) const override { return Text == nullptr; }
+};
+
+void VirtualCalls(benchmark::State& State)
+{
+    const int64 NumCalls = State.range(0);
+    std::vector<FTrivial> Objects(static_cast<size_t>(NumCalls));
+    std::vector<ITrivial*> Pointers;
+    for (FTrivial& Object : Objects)
+    {
+        Pointers.push_back(&Object);
+    }
+    const TCHAR* Text = IPrivileges::TypeName;
+    for (auto _ : State)
+    {
+        benchmark::DoNotOptimize(Pointers.data());
+        for (ITrivial* Pointer : Pointers)
+        {
+            benchmark::DoNotOptimize(Pointer->Answer(Text));
+        }
+    }
+}
+
+struct FPair
+{
+    std::string Lookup;
+    std::string Baseline;
+};
+
+// The table, then one line per lookup: its time, its baseline's, the ratio and
+// the allocations per lookup.
+class FRatioReporter final : public FTimeKeepingReporter
+{
+public:
+    explicit FRatioReporter(std::vector<FPair> InPairs) : Pairs(std::move(InPairs)) {}
+
+    void Finalize() override
+    {
+        FTimeKeepingReporter::Finalize();
+        std::printf("\n%-24s %10s %-18s %10s %8s %14s\n", "lookup", "ns", "baseline", "ns", "ratio",
+                    "allocs/lookup");
+        for (const FPair& Pair : Pairs)
+        {
+            const double Lookup = GetTime(Pair.Lookup);
+            const double Baseline = GetTime(Pair.Baseline);
+            if (Lookup < 0.0 || Baseline <= 0.0)
+            {
+                continue;
+            }
+            std::printf("%-24s %10.2f %-18s %10.2f %7.2fx %14.1f\n", Pair.Lookup.c_str(), Lookup,
+                        Pair.Baseline.c_str(), Baseline, Lookup / Baseline,
+                        GetCounter(Pair.Lookup, "allocs"));
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    std::vector<FPair> Pairs;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!QzBench::InitializeInRounds(argc, argv))
+    {
+        return 1;
+    }
+    benchmark::RegisterBenchmark("GetAuthInterface", GetAuthInterface);
+    benchmark::RegisterBenchmark("GetPrivilegesInterface", GetPrivilegesInterface);
+    benchmark::RegisterBenchmark("Get<IPrivileges>", GetPlainPrivileges);
+    for (const int64 NumCalls : {3, 8, 9})
+    {
+        benchmark::RegisterBenchmark("VirtualCalls", VirtualCalls)->Arg(NumCalls);
+    }
+    FRatioReporter Reporter({{"GetAuthInterface", "VirtualCalls/3"},
+                             {"GetPrivilegesInterface", "VirtualCalls/9"},
+                             {"Get<IPrivileges>", "VirtualCalls/8"}});
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    benchmark::Shutdown();
+    return 0;
+}
