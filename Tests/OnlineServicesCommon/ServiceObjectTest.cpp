@@ -128,6 +128,35 @@ TEST(ServiceObjectTest, LookupsFindTheFirstMatchingComponentAndShareTheCount)
     EXPECT_EQ(Services.GetSharedReferenceCount(), CountBefore + 1);
 }
 
+TEST(ServiceObjectTest, HoldersCompareTypeNamesByTextCaseIncluded)
+{
+    auto Services = FTestServices::Make();
+    const TOnlineComponentHolder<FWidgetComponent> Holder(
+        MakeUnique<FWidgetComponent>(*Services, "W", nullptr));
+    const std::wstring SameTextElsewhere(QzTest::IWidget::TypeName);
+    struct FCase
+    {
+        const char* Name;
+        const TCHAR* TypeName;
+        bool bImplements;
+    };
+    const FCase Cases[] = {
+        {"the interface's own text", QzTest::IWidget::TypeName, true},
+        {"the same text at another address", SameTextElsewhere.c_str(), true},
+        {"other case", TEXT("class qztest::iwidget"), false},
+        {"a prefix", TEXT("class QzTest::IWidge"), false},
+        {"longer", TEXT("class QzTest::IWidgets"), false},
+        {"another interface", QzTest::IGadget::TypeName, false},
+        {"empty", TEXT(""), false},
+        {"null", nullptr, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        EXPECT_EQ(Holder.ImplementsInterface(Case.TypeName), Case.bImplements);
+    }
+}
+
 TEST(ServiceObjectTest, WithoutComponentsEveryLookupIsEmptyAndTickStillAnswersTrue)
 {
     auto Services = FTestServices::Make();

@@ -157,8 +157,12 @@ TSharedPtr<InterfaceType> FOnlineServicesCommon::GetSharedInterface()
 {
     InterfaceType* Interface = static_cast<InterfaceType*>(FindInterface(InterfaceType::TypeName));
     // Shares the service object's count, so the service object outlives the
-    // caller's use of its component; tests as null when nothing matched.
-    return TSharedPtr<InterfaceType>(AsShared(), Interface);
+    // caller's use of its component; tests as null when nothing matched. As
+    // AsShared does, but the reference taken here moves into the result, so a
+    // lookup changes the count once.
+    std::shared_ptr<FOnlineServicesCommon> Self = weak_from_this().lock();
+    QZ_CHECK(Self != nullptr);
+    return TSharedPtr<InterfaceType>(std::shared_ptr<InterfaceType>(std::move(Self), Interface));
 }
 
 TSharedPtr<IAuth> FOnlineServicesCommon::GetAuthInterface()

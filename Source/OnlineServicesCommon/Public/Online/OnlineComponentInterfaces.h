@@ -15,6 +15,7 @@
 #include "Core/SharedPointer.h"
 #include "Core/String.h"
 
+#include <cwchar>
 #include <utility>
 
 namespace QZ::Online
@@ -71,9 +72,12 @@ public:
     }
 
     void* GetInterface() override { return static_cast<FInterface*>(Component.get()); }
+    // Compares the texts in place, case included; the same text is usually at
+    // the same address, which settles it without reading it.
     bool ImplementsInterface(const TCHAR* TypeName) const override
     {
-        return FString(TypeName).Equals(FInterface::TypeName, ECase::Sensitive);
+        return TypeName == FInterface::TypeName ||
+               (TypeName != nullptr && std::wcscmp(TypeName, FInterface::TypeName) == 0);
     }
     const TCHAR* GetInterfaceTypeName() const override { return FInterface::TypeName; }
     void* GetComponentObject() override { return Component.get(); }

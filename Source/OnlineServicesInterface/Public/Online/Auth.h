@@ -167,7 +167,8 @@ struct FAuthGetAccountByAccountId
 class IAuth
 {
 public:
-    static constexpr const TCHAR* TypeName = TEXT("class QZ::Online::IAuth");
+    // The type-name text that lookups compare; one array for the whole process.
+    static constexpr TCHAR TypeName[] = TEXT("class QZ::Online::IAuth");
 
     virtual TOnlineAsyncOpHandle<FAuthLogin> Login(FAuthLogin::Params&& Params) = 0;
     virtual TOnlineAsyncOpHandle<FAuthLogout> Logout(FAuthLogout::Params&& Params) = 0;

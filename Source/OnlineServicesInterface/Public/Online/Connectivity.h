@@ -48,7 +48,8 @@ struct FGetConnectionStatus
 class IConnectivity
 {
 public:
-    static constexpr const TCHAR* TypeName = TEXT("class QZ::Online::IConnectivity");
+    // The type-name text that lookups compare; one array for the whole process.
+    static constexpr TCHAR TypeName[] = TEXT("class QZ::Online::IConnectivity");
 
     virtual TOnlineResult<FGetConnectionStatus>
     GetConnectionStatus(FGetConnectionStatus::Params&& Params) = 0;

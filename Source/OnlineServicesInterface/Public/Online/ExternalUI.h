@@ -56,7 +56,8 @@ struct FExternalUIShowFriendsUI
 class IExternalUI
 {
 public:
-    static constexpr const TCHAR* TypeName = TEXT("class QZ::Online::IExternalUI");
+    // The type-name text that lookups compare; one array for the whole process.
+    static constexpr TCHAR TypeName[] = TEXT("class QZ::Online::IExternalUI");
 
     virtual TOnlineAsyncOpHandle<FExternalUIShowLoginUI>
     ShowLoginUI(FExternalUIShowLoginUI::Params&& Params) = 0;

@@ -88,7 +88,8 @@ struct FAddFriend
 class IFriends
 {
 public:
-    static constexpr const TCHAR* TypeName = TEXT("class QZ::Online::IFriends");
+    // The type-name text that lookups compare; one array for the whole process.
+    static constexpr TCHAR TypeName[] = TEXT("class QZ::Online::IFriends");
 
     virtual TOnlineAsyncOpHandle<FQueryFriends> QueryFriends(FQueryFriends::Params&& Params) = 0;
     virtual TOnlineResult<FGetFriends> GetFriends(FGetFriends::Params&& Params) = 0;

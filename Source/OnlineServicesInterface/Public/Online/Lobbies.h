@@ -337,7 +337,8 @@ struct FGetReceivedInvitations
 class ILobbies
 {
 public:
-    static constexpr const TCHAR* TypeName = TEXT("class QZ::Online::ILobbies");
+    // The type-name text that lookups compare; one array for the whole process.
+    static constexpr TCHAR TypeName[] = TEXT("class QZ::Online::ILobbies");
 
     virtual TOnlineAsyncOpHandle<FCreateLobby> CreateLobby(FCreateLobby::Params&& Params) = 0;
     virtual TOnlineAsyncOpHandle<FFindLobbies> FindLobbies(FFindLobbies::Params&& Params) = 0;

@@ -107,7 +107,8 @@ struct FUpdatePresence
 class IPresence
 {
 public:
-    static constexpr const TCHAR* TypeName = TEXT("class QZ::Online::IPresence");
+    // The type-name text that lookups compare; one array for the whole process.
+    static constexpr TCHAR TypeName[] = TEXT("class QZ::Online::IPresence");
 
     virtual TOnlineAsyncOpHandle<FQueryPresence> QueryPresence(FQueryPresence::Params&& Params) = 0;
     virtual TOnlineResult<FGetPresence> GetPresence(FGetPresence::Params&& Params) = 0;

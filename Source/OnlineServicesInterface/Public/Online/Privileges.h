@@ -65,7 +65,8 @@ struct FQueryUserPrivilege
 class IPrivileges
 {
 public:
-    static constexpr const TCHAR* TypeName = TEXT("class QZ::Online::IPrivileges");
+    // The type-name text that lookups compare; one array for the whole process.
+    static constexpr TCHAR TypeName[] = TEXT("class QZ::Online::IPrivileges");
 
     virtual TOnlineAsyncOpHandle<FQueryUserPrivilege>
     QueryUserPrivilege(FQueryUserPrivilege::Params&& Params) = 0;
