@@ -137,6 +137,23 @@ TEST(OnlineErrorTest, EachCallMakesNewDetailsAndCopiesShareThem)
     EXPECT_NE(Outer.GetDetails(), Middle.GetDetails());
 }
 
+TEST(OnlineErrorTest, ErrorsOfOneKindShareTheirTextButNotTheirDetails)
+{
+    for (const FFactoryCase& Case : FactoryCases)
+    {
+        SCOPED_TRACE(Case.Name);
+        const FOnlineError First = Case.Factory({});
+        const FOnlineError Second = Case.Factory(First);
+        EXPECT_NE(First.GetDetails(), Second.GetDetails());
+        // The display text, its namespace and its key are one text, made once.
+        const FText FirstText = First.GetText();
+        const FText SecondText = Second.GetText();
+        EXPECT_EQ(&FirstText.ToString(), &SecondText.ToString());
+        EXPECT_EQ(&FirstText.GetKey(), &SecondText.GetKey());
+        EXPECT_EQ(Utf8(SecondText.ToString()), Case.Text);
+    }
+}
+
 TEST(OnlineErrorTest, DetailsIgnoreTheErrorTheyAreGiven)
 {
     const FOnlineError Error = Errors::Canceled();

@@ -2,9 +2,17 @@
 //
 // QZ_LOCTEXT("Namespace", "Key", "Source text") makes a localised text; this
 // project ships only the source language, so the display string is the source.
+//
+// A text never changes once made, and its copies share its parts (display
+// string, namespace, key) through a thread-safe count: copying a text allocates
+// nothing, so a text made once can be handed out again and again, on any
+// thread. An empty text (display, namespace and key all empty) holds no parts.
 #pragma once
 
 #include "Core/String.h"
+
+#include <memory>
+#include <utility>
 
 class FText
 {
@@ -17,22 +25,37 @@ public:
         return FText(FString(Source), FString(Namespace), FString(Key));
     }
 
-    const FString& ToString() const { return Display; }
-    const FString& GetNamespace() const { return Namespace; }
-    const FString& GetKey() const { return Key; }
-    bool IsEmpty() const { return Display.IsEmpty(); }
+    const FString& ToString() const { return Parts ? Parts->Display : GetEmptyString(); }
+    const FString& GetNamespace() const { return Parts ? Parts->Namespace : GetEmptyString(); }
+    const FString& GetKey() const { return Parts ? Parts->Key : GetEmptyString(); }
+    bool IsEmpty() const { return ToString().IsEmpty(); }
     // Same display string, compared case-sensitively.
-    bool EqualTo(const FText& Other) const { return Display.Equals(Other.Display, ECase::Sensitive); }
+    bool EqualTo(const FText& Other) const { return ToString().Equals(Other.ToString(), ECase::Sensitive); }
 
 private:
-    FText(FString InDisplay, FString InNamespace, FString InKey)
-        : Display(std::move(InDisplay)), Namespace(std::move(InNamespace)), Key(std::move(InKey))
+    struct FParts
     {
+        FString Display;
+        FString Namespace;
+        FString Key;
+    };
+
+    FText(FString InDisplay, FString InNamespace, FString InKey)
+    {
+        if (!InDisplay.IsEmpty() || !InNamespace.IsEmpty() || !InKey.IsEmpty())
+        {
+            Parts = std::make_shared<const FParts>(
+                FParts{std::move(InDisplay), std::move(InNamespace), std::move(InKey)});
+        }
     }
 
-    FString Display;
-    FString Namespace;
-    FString Key;
+    static const FString& GetEmptyString()
+    {
+        static const FString Empty;
+        return Empty;
+    }
+
+    std::shared_ptr<const FParts> Parts;
 };
 
 #define QZ_LOCTEXT(Namespace, Key, Source) ::FText::MakeLocalized(TEXT(Namespace), TEXT(Key), TEXT(Source))

@@ -2,13 +2,27 @@
 
 #include "Core/SharedPointer.h"
 
+#include <memory>
 #include <utility>
 
 namespace QZ::Online::Errors
 {
 namespace
 {
-FOnlineError MakeError(uint64 Code, const TCHAR* ErrorId, FText Text, TOptional<FOnlineError>&& InnerError)
+// What every error of one kind has in common, made once per kind.
+struct FErrorKind
+{
+    uint64 Code;
+    TSharedRef<const FString> ErrorId;
+    FText Text;
+};
+
+FErrorKind MakeKind(uint64 Code, const TCHAR* ErrorId, FText Text)
+{
+    return FErrorKind{Code, MakeShared<const FString>(ErrorId), std::move(Text)};
+}
+
+FOnlineError MakeError(const FErrorKind& Kind, TOptional<FOnlineError>&& InnerError)
 {
     TSharedPtr<const FOnlineError> Inner;
     if (InnerError.IsSet())
@@ -16,48 +30,56 @@ FOnlineError MakeError(uint64 Code, const TCHAR* ErrorId, FText Text, TOptional<
         // The parameter is this call's own copy, so it moves into the new share.
         Inner = MakeShared<FOnlineError>(std::move(InnerError.GetValue()));
     }
-    TSharedPtr<const IOnlineErrorDetails> Details =
-        MakeShared<FOnlineErrorDetails>(FString(ErrorId), std::move(Text));
-    return FOnlineError(Code, std::move(Details), std::move(Inner));
+    // The details object of this call, in one allocation with its counts; it
+    // shares the kind's texts.
+    TSharedPtr<const IOnlineErrorDetails> Details(
+        std::make_shared<const FOnlineErrorDetails>(Kind.ErrorId, Kind.Text));
+    return FOnlineError(Kind.Code, std::move(Details), std::move(Inner));
 }
 } // namespace
 
 FOnlineError RequestFailure(TOptional<FOnlineError> InnerError)
 {
-    return MakeError(ErrorCode::RequestFailure, TEXT("request_failure"),
-                     QZ_LOCTEXT("OnlineErrors", "RequestFailure", "Failed to send request"),
-                     std::move(InnerError));
+    static const FErrorKind Kind =
+        MakeKind(ErrorCode::RequestFailure, TEXT("request_failure"),
+                 QZ_LOCTEXT("OnlineErrors", "RequestFailure", "Failed to send request"));
+    return MakeError(Kind, std::move(InnerError));
 }
 
 FOnlineError InvalidUser(TOptional<FOnlineError> InnerError)
 {
-    return MakeError(ErrorCode::InvalidUser, TEXT("invalid_user"),
-                     QZ_LOCTEXT("OnlineErrors", "InvalidUser", "No valid user"), std::move(InnerError));
+    static const FErrorKind Kind = MakeKind(ErrorCode::InvalidUser, TEXT("invalid_user"),
+                                            QZ_LOCTEXT("OnlineErrors", "InvalidUser", "No valid user"));
+    return MakeError(Kind, std::move(InnerError));
 }
 
 FOnlineError NotImplemented(TOptional<FOnlineError> InnerError)
 {
-    return MakeError(ErrorCode::NotImplemented, TEXT("not_implemented"),
-                     QZ_LOCTEXT("OnlineErrors", "NotImplemented", "Not implemented"), std::move(InnerError));
+    static const FErrorKind Kind = MakeKind(ErrorCode::NotImplemented, TEXT("not_implemented"),
+                                            QZ_LOCTEXT("OnlineErrors", "NotImplemented", "Not implemented"));
+    return MakeError(Kind, std::move(InnerError));
 }
 
 FOnlineError MissingInterface(TOptional<FOnlineError> InnerError)
 {
-    return MakeError(ErrorCode::MissingInterface, TEXT("missing_interface"),
-                     QZ_LOCTEXT("OnlineErrors", "MissingInterface", "Interface not found"),
-                     std::move(InnerError));
+    static const FErrorKind Kind =
+        MakeKind(ErrorCode::MissingInterface, TEXT("missing_interface"),
+                 QZ_LOCTEXT("OnlineErrors", "MissingInterface", "Interface not found"));
+    return MakeError(Kind, std::move(InnerError));
 }
 
 FOnlineError Canceled(TOptional<FOnlineError> InnerError)
 {
-    return MakeError(ErrorCode::Canceled, TEXT("cancelled"),
-                     QZ_LOCTEXT("OnlineErrors", "Canceled", "Operation was cancelled"),
-                     std::move(InnerError));
+    static const FErrorKind Kind =
+        MakeKind(ErrorCode::Canceled, TEXT("cancelled"),
+                 QZ_LOCTEXT("OnlineErrors", "Canceled", "Operation was cancelled"));
+    return MakeError(Kind, std::move(InnerError));
 }
 
 FOnlineError Unknown(TOptional<FOnlineError> InnerError)
 {
-    return MakeError(ErrorCode::Unknown, TEXT("unknown"),
-                     QZ_LOCTEXT("OnlineErrors", "Unknown", "Unknown Error"), std::move(InnerError));
+    static const FErrorKind Kind =
+        MakeKind(ErrorCode::Unknown, TEXT("unknown"), QZ_LOCTEXT("OnlineErrors", "Unknown", "Unknown Error"));
+    return MakeError(Kind, std::move(InnerError));
 }
 } // namespace QZ::Online::Errors

@@ -1,13 +1,15 @@
 // The errors the common layer raises, and the details object behind them.
 //
 // Every error the layer raises itself comes from one of the six factories in
-// QZ::Online::Errors. Each call builds a new error: a new FOnlineErrorDetails
-// (identifier and display text, made in one allocation with its counts) and,
-// when InnerError is given, a new shared copy of it as the wrapped error. The
-// copy shares the inner error's own details and chain; nothing is cached, so
-// errors from two calls share no details object.
+// QZ::Online::Errors. Each call builds a new error: a new FOnlineErrorDetails,
+// made in one allocation with its counts, so errors from two calls never share
+// a details object; and, when InnerError is given, a new shared copy of it as
+// the wrapped error, which shares the inner error's own details and chain. The
+// constant texts of each kind (identifier, display text with its namespace and
+// key) are made once and shared by every details object of that kind; they
+// never change.
 //
-// The factories keep no state and may be called on any thread.
+// The factories may be called on any thread.
 //
 //     factory           code                identifier           text key
 //     RequestFailure    0x1000000100000002  "request_failure"    "RequestFailure"
@@ -22,6 +24,7 @@
 
 #include "Core/CoreTypes.h"
 #include "Core/Optional.h"
+#include "Core/SharedPointer.h"
 #include "Core/String.h"
 #include "Core/Text.h"
 #include "Online/OnlineError.h"
@@ -35,16 +38,21 @@ class FOnlineErrorDetails final : public IOnlineErrorDetails
 {
 public:
     FOnlineErrorDetails(FString InErrorId, FText InText)
+        : ErrorId(MakeShared<const FString>(std::move(InErrorId))), Text(std::move(InText))
+    {
+    }
+    // Shares an identifier made once, as the factories do: nothing is copied.
+    FOnlineErrorDetails(TSharedRef<const FString> InErrorId, FText InText)
         : ErrorId(std::move(InErrorId)), Text(std::move(InText))
     {
     }
 
     FText GetText() const override { return Text; }
     // The identifier, whichever error is passed: it is not consulted.
-    FString GetErrorId(const FOnlineError&) const override { return ErrorId; }
+    FString GetErrorId(const FOnlineError&) const override { return *ErrorId; }
 
 private:
-    FString ErrorId;
+    TSharedRef<const FString> ErrorId;
     FText Text;
 };
 
