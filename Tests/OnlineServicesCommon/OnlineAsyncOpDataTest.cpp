@@ -21,6 +21,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace QZ::Online;
 using namespace QzTest;
@@ -139,6 +140,60 @@ TEST(OnlineAsyncOpDataTest, SecondSetReplacesAndReleasesTheValueHeld)
     Data.Set(TEXT("Text"), *Data.Get<FString>(TEXT("Text")));
     EXPECT_TRUE(
         Data.Get<FString>(TEXT("Text"))->Equals(TEXT("a value too long for the small-string buffer")));
+}
+
+// A value of stricter alignment than the allocator's default.
+struct alignas(64) FWideValue
+{
+    int32 Number = 0;
+};
+
+// A value whose copy in the store reads the store when it is destroyed.
+struct FStoreReader
+{
+    FStoreReader(const FOnlineAsyncOpData* InStore, std::vector<std::string>* InSeen)
+        : Store(InStore), Seen(InSeen)
+    {
+    }
+    FStoreReader(const FStoreReader& Other) : Store(Other.Store), Seen(Other.Seen), bHeld(true) {}
+    FStoreReader& operator=(const FStoreReader&) = delete;
+
+    const FOnlineAsyncOpData* Store;
+    std::vector<std::string>* Seen;
+    bool bHeld = false;
+
+    ~FStoreReader()
+    {
+        if (bHeld)
+        {
+            const FString* Text = Store->Get<FString>(TEXT("Text"));
+            Seen->push_back(Text ? Text->ToUtf8() : "none");
+        }
+    }
+};
+
+TEST(OnlineAsyncOpDataTest, ValuesOfAnyAlignmentAndValuesThatReadTheStoreWhenReleased)
+{
+    std::vector<std::string> Seen;
+    {
+        FOnlineAsyncOpData Data;
+        Data.Set(TEXT("Wide"), FWideValue{7});
+        const FWideValue* Wide = Data.Get<FWideValue>(TEXT("Wide"));
+        ASSERT_NE(Wide, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(Wide) % alignof(FWideValue), 0u);
+        EXPECT_EQ(Wide->Number, 7);
+
+        Data.Set(TEXT("Text"), FString(TEXT("first")));
+        Data.Set(TEXT("Reader"), FStoreReader{&Data, &Seen});
+        Data.Set(TEXT("Text"), FString(TEXT("second")));
+        // Replaced, the old reader sees the store with the new value in place.
+        Data.Set(TEXT("Reader"), FStoreReader{&Data, &Seen});
+        ASSERT_EQ(Seen.size(), 1u);
+        EXPECT_EQ(Seen[0], "second");
+    }
+    // Released with the store, the reader finds it empty.
+    ASSERT_EQ(Seen.size(), 2u);
+    EXPECT_EQ(Seen[1], "none");
 }
 
 TEST(OnlineAsyncOpDataTest, RequiredDataIsReturnedOrStopsTheProcess)

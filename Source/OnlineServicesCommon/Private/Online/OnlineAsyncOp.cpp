@@ -10,9 +10,9 @@ const FOnlineError& GetUnfinishedOperationError()
     return Error;
 }
 
-const FString& GetLocalUserIdDataName()
+const FOnlineAsyncOpDataName& GetLocalUserIdDataName()
 {
-    static const FString Name(TEXT("LocalUserId"));
+    static const FOnlineAsyncOpDataName Name(TEXT("LocalUserId"));
     return Name;
 }
 } // namespace QZ::Online::Private

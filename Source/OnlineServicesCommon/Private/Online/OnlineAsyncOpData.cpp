@@ -1,7 +1,10 @@
 #include "Online/OnlineAsyncOpData.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
+#include <new>
+#include <utility>
 
 namespace QZ::Online
 {
@@ -45,44 +48,120 @@ FOnlineAsyncOpDataType MakeOnlineAsyncOpDataType(const char* Spelling, const voi
 }
 } // namespace Private
 
-void FOnlineAsyncOpData::SetHolder(const Private::FOnlineAsyncOpDataType& Type, const FString& Name,
-                                   TUniquePtr<IOnlineAsyncOpDataValue>&& Holder)
+FOnlineAsyncOpDataName::FOnlineAsyncOpDataName(FString InName)
+    : Name(std::move(InName)), Hash(FCrc::Strihash_DEPRECATED(Name.Len(), *Name))
 {
-    const uint32 Hash = HashOf(Type, Name);
-    const int32 Index = FindIndex(Type, Name, Hash);
-    if (Index == NoIndex)
+}
+
+FOnlineAsyncOpData::~FOnlineAsyncOpData()
+{
+    FEntry* Entry = std::exchange(First, nullptr);
+    while (Entry)
     {
-        Entries.Add(FEntry{Hash, FOnlineAsyncOpDataKey{Type.Text.c_str(), Name}, std::move(Holder)});
-        return;
+        FEntry* const Next = Entry->Next;
+        DestroyEntry(Entry);
+        Entry = Next;
     }
-    // The previous value and name go when this call returns, once the entry
-    // holds the new ones: destroying a value may run code that uses the store.
-    FEntry& Entry = Entries[Index];
-    const TUniquePtr<IOnlineAsyncOpDataValue> Previous = std::move(Entry.Value);
-    const FString PreviousName = std::move(Entry.Key.Key);
-    Entry.Key = FOnlineAsyncOpDataKey{Type.Text.c_str(), Name};
-    Entry.Value = std::move(Holder);
 }
 
-void* FOnlineAsyncOpData::FindData(const Private::FOnlineAsyncOpDataType& Type, const FString& Name) const
+uint32 FOnlineAsyncOpData::HashName(const FString& Name)
 {
-    const int32 Index = FindIndex(Type, Name, HashOf(Type, Name));
-    return Index == NoIndex ? nullptr : Entries[Index].Value->GetData();
+    return FCrc::Strihash_DEPRECATED(Name.Len(), *Name);
 }
 
-uint32 FOnlineAsyncOpData::HashOf(const Private::FOnlineAsyncOpDataType& Type, const FString& Name)
+FOnlineAsyncOpData::FEntry* FOnlineAsyncOpData::AllocateEntry(const Private::FOnlineAsyncOpDataType& Type,
+                                                              const FString& Name, uint32 NameHash,
+                                                              size_t HolderSize, size_t HolderAlignment)
 {
-    return HashCombine(Type.Hash, FCrc::Strihash_DEPRECATED(Name.Len(), *Name));
+    const size_t Alignment = std::max(alignof(FEntry), HolderAlignment);
+    const size_t HolderOffset = (sizeof(FEntry) + HolderAlignment - 1) / HolderAlignment * HolderAlignment;
+    const size_t NameOffset =
+        (HolderOffset + HolderSize + alignof(TCHAR) - 1) / alignof(TCHAR) * alignof(TCHAR);
+    const size_t NameLength = static_cast<size_t>(Name.Len());
+    const size_t Size = NameOffset + (NameLength + 1) * sizeof(TCHAR);
+    void* const Memory = Alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__
+                             ? ::operator new(Size, std::align_val_t(Alignment))
+                             : ::operator new(Size);
+    TCHAR* const NameCopy = reinterpret_cast<TCHAR*>(static_cast<unsigned char*>(Memory) + NameOffset);
+    std::wmemcpy(NameCopy, *Name, NameLength);
+    NameCopy[NameLength] = 0;
+    return new (Memory) FEntry{nullptr,      nullptr,    Type.Text.c_str(),
+                               NameCopy,     Name.Len(), HashCombine(Type.Hash, NameHash),
+                               HolderOffset, Alignment};
 }
 
-int32 FOnlineAsyncOpData::FindIndex(const Private::FOnlineAsyncOpDataType& Type, const FString& Name,
-                                    uint32 Hash) const
+void FOnlineAsyncOpData::FreeEntry(FEntry* Entry)
 {
-    return Entries.IndexOfByPredicate(
-        [&](const FEntry& Entry)
+    const size_t Alignment = Entry->Alignment;
+    Entry->~FEntry();
+    if (Alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+    {
+        ::operator delete(static_cast<void*>(Entry), std::align_val_t(Alignment));
+    }
+    else
+    {
+        ::operator delete(static_cast<void*>(Entry));
+    }
+}
+
+void FOnlineAsyncOpData::DestroyEntry(FEntry* Entry)
+{
+    Entry->Value->~IOnlineAsyncOpDataValue();
+    FreeEntry(Entry);
+}
+
+namespace
+{
+// Names compare as FString does: same length, characters equal once folded.
+bool NamesEqual(const TCHAR* A, int32 LengthA, const TCHAR* B, int32 LengthB)
+{
+    if (LengthA != LengthB)
+    {
+        return false;
+    }
+    for (int32 Index = 0; Index < LengthA; ++Index)
+    {
+        if (FoldCharacter(A[Index]) != FoldCharacter(B[Index]))
         {
-            return Entry.Hash == Hash && std::wcscmp(Entry.Key.TypeName, Type.Text.c_str()) == 0 &&
-                   Entry.Key.Key == Name;
-        });
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+void FOnlineAsyncOpData::Insert(FEntry* Entry)
+{
+    for (FEntry** Link = &First; *Link; Link = &(*Link)->Next)
+    {
+        FEntry* const Held = *Link;
+        if (Held->Hash == Entry->Hash && std::wcscmp(Held->TypeName, Entry->TypeName) == 0 &&
+            NamesEqual(Held->Name, Held->NameLength, Entry->Name, Entry->NameLength))
+        {
+            // The previous value and name go once the new entry holds its place:
+            // destroying a value may run code that uses the store.
+            Entry->Next = Held->Next;
+            *Link = Entry;
+            DestroyEntry(Held);
+            return;
+        }
+    }
+    Entry->Next = First;
+    First = Entry;
+}
+
+void* FOnlineAsyncOpData::FindData(const Private::FOnlineAsyncOpDataType& Type, const FString& Name,
+                                   uint32 NameHash) const
+{
+    const uint32 Hash = HashCombine(Type.Hash, NameHash);
+    for (FEntry* Entry = First; Entry; Entry = Entry->Next)
+    {
+        if (Entry->Hash == Hash && std::wcscmp(Entry->TypeName, Type.Text.c_str()) == 0 &&
+            NamesEqual(Entry->Name, Entry->NameLength, *Name, Name.Len()))
+        {
+            return Entry->Value->GetData();
+        }
+    }
+    return nullptr;
 }
 } // namespace QZ::Online

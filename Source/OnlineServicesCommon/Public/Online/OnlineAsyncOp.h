@@ -296,8 +296,8 @@ inline constexpr bool bParamsHaveLocalUserId = requires(const P& Params)
 
 namespace Private
 {
-// The name of the entry creation stores the caller's account under.
-const FString& GetLocalUserIdDataName();
+// The name of the entry creation stores the caller's account under, hashed once.
+const FOnlineAsyncOpDataName& GetLocalUserIdDataName();
 } // namespace Private
 } // namespace QZ::Online
 

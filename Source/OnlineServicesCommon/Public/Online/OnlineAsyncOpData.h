@@ -17,7 +17,9 @@
 // broken invariant and stops the process (fatal check "Data").
 //
 // Pointers from Get stay valid until their entry is replaced or the store is
-// destroyed. No lock: the store is used by the thread that runs its operation.
+// destroyed. Each entry takes one allocation: its key, its copy of the name
+// and the value's holder together. No lock: the store is used by the thread
+// that runs its operation.
 #pragma once
 
 #include "Core/Array.h"
@@ -27,6 +29,9 @@
 #include "Core/SharedPointer.h"
 #include "Core/String.h"
 
+#include <cstddef>
+#include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -100,54 +105,111 @@ public:
     T Value;
 };
 
+// A name of the store together with its hash, computed once: for the names
+// used on every operation, such as creation's "LocalUserId".
+class FOnlineAsyncOpDataName
+{
+public:
+    explicit FOnlineAsyncOpDataName(FString InName);
+
+    const FString& GetName() const { return Name; }
+    // Strihash of the name, the second half of a key's hash.
+    uint32 GetHash() const { return Hash; }
+
+private:
+    FString Name;
+    uint32 Hash;
+};
+
 class FOnlineAsyncOpData
 {
 public:
     FOnlineAsyncOpData() = default;
     FOnlineAsyncOpData(const FOnlineAsyncOpData&) = delete;
     FOnlineAsyncOpData& operator=(const FOnlineAsyncOpData&) = delete;
+    // Destroys every value; a value's destructor that reads the store finds it
+    // empty.
+    ~FOnlineAsyncOpData();
 
     // Stores a copy of Value under (T, Name), replacing an entry with an equal key.
     template <typename T>
     void Set(const FString& Name, const T& Value)
     {
-        static_assert(!std::is_array_v<T> && std::is_copy_constructible_v<T>,
-                      "the store keeps copies: give a copyable, non-array type");
-        // The copy is made before an entry is replaced, so Value may be the
-        // value held so far.
-        SetHolder(Private::GetOnlineAsyncOpDataType<T>(), Name,
-                  MakeUnique<TOnlineAsyncOpDataValue<T>>(Value));
+        Set(Name, HashName(Name), Value);
+    }
+    template <typename T>
+    void Set(const FOnlineAsyncOpDataName& Name, const T& Value)
+    {
+        Set(Name.GetName(), Name.GetHash(), Value);
     }
 
     // The value stored under (T, Name), or null.
     template <typename T>
     T* Get(const FString& Name)
     {
-        return static_cast<T*>(FindData(Private::GetOnlineAsyncOpDataType<T>(), Name));
+        return static_cast<T*>(FindData(Private::GetOnlineAsyncOpDataType<T>(), Name, HashName(Name)));
     }
     template <typename T>
     const T* Get(const FString& Name) const
     {
-        return static_cast<const T*>(FindData(Private::GetOnlineAsyncOpDataType<T>(), Name));
+        return static_cast<const T*>(FindData(Private::GetOnlineAsyncOpDataType<T>(), Name, HashName(Name)));
     }
 
 private:
+    // One entry, in one allocation: this header, then the value's holder, then
+    // the entry's own copy of the name, zero-terminated.
     struct FEntry
     {
+        FEntry* Next;
+        IOnlineAsyncOpDataValue* Value;
+        const TCHAR* TypeName;
+        const TCHAR* Name;
+        int32 NameLength;
+        // The key's hash: HashCombine(type hash, name hash).
         uint32 Hash;
-        FOnlineAsyncOpDataKey Key;
-        TUniquePtr<IOnlineAsyncOpDataValue> Value;
+        // Where the holder sits, and the alignment the block was made with.
+        size_t HolderOffset;
+        size_t Alignment;
     };
 
-    void SetHolder(const Private::FOnlineAsyncOpDataType& Type, const FString& Name,
-                   TUniquePtr<IOnlineAsyncOpDataValue>&& Holder);
-    void* FindData(const Private::FOnlineAsyncOpDataType& Type, const FString& Name) const;
-    static uint32 HashOf(const Private::FOnlineAsyncOpDataType& Type, const FString& Name);
-    int32 FindIndex(const Private::FOnlineAsyncOpDataType& Type, const FString& Name, uint32 Hash) const;
+    template <typename T>
+    void Set(const FString& Name, uint32 NameHash, const T& Value)
+    {
+        static_assert(!std::is_array_v<T> && std::is_copy_constructible_v<T>,
+                      "the store keeps copies: give a copyable, non-array type");
+        using FHolder = TOnlineAsyncOpDataValue<T>;
+        const Private::FOnlineAsyncOpDataType& Type = Private::GetOnlineAsyncOpDataType<T>();
+        // Frees the entry if copying the value fails.
+        std::unique_ptr<FEntry, FEntryFree> Made(
+            AllocateEntry(Type, Name, NameHash, sizeof(FHolder), alignof(FHolder)));
+        // The copy is made before an entry is replaced, so Value may be the
+        // value held so far.
+        Made->Value = new (reinterpret_cast<unsigned char*>(Made.get()) + Made->HolderOffset) FHolder(Value);
+        Insert(Made.release());
+    }
 
-    // An operation keeps a handful of entries, so they sit in one array, each
-    // with its key's hash; a lookup compares hashes first, then keys.
-    TArray<FEntry> Entries;
+    struct FEntryFree
+    {
+        void operator()(FEntry* Entry) const { FreeEntry(Entry); }
+    };
+
+    static uint32 HashName(const FString& Name);
+    // A new entry with its key and name filled in and room for a holder of
+    // HolderSize bytes; its Value is not made yet.
+    static FEntry* AllocateEntry(const Private::FOnlineAsyncOpDataType& Type, const FString& Name,
+                                 uint32 NameHash, size_t HolderSize, size_t HolderAlignment);
+    // Frees an entry's memory; its value must be destroyed or never made.
+    static void FreeEntry(FEntry* Entry);
+    // Destroys an entry's value, then frees the entry.
+    static void DestroyEntry(FEntry* Entry);
+    // Adds Entry, or puts it in the place of the entry with an equal key, which
+    // is destroyed afterwards.
+    void Insert(FEntry* Entry);
+    void* FindData(const Private::FOnlineAsyncOpDataType& Type, const FString& Name, uint32 NameHash) const;
+
+    // An operation keeps a handful of entries, so they form a list; a lookup
+    // compares hashes first, then keys.
+    FEntry* First = nullptr;
 };
 
 // The value stored in Op's data under (T, Name); it must be there (fatal check
