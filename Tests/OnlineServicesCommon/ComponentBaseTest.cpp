@@ -1,5 +1,6 @@
 #include "Online/OnlineComponent.h"
 
+#include "Online/Auth.h"
 #include "Support/LogCapture.h"
 #include "Support/TestServices.h"
 #include "TestComponents.h"
@@ -203,6 +204,93 @@ TEST(ComponentBaseTest, SectionHierarchiesTable)
             EXPECT_TRUE(Sections[Index].Equals(Case.Expected[static_cast<size_t>(Index)], ECase::Sensitive))
                 << Sections[Index].ToUtf8();
         }
+    }
+}
+// A widget that names its own sections and records every request for them.
+class FOwnSectionsWidget : public FWidgetComponent
+{
+public:
+    FOwnSectionsWidget(FOnlineServicesCommon& InServices, std::vector<FString>* InAsked)
+        : FWidgetComponent(InServices, "W", nullptr), Asked(InAsked)
+    {
+    }
+    TArray<FString> GetConfigSectionHeiarchy(const FString& OperationName) const override
+    {
+        Asked->push_back(OperationName);
+        TArray<FString> Sections = FWidgetComponent::GetConfigSectionHeiarchy(OperationName);
+        Sections.Add(TEXT("Own"));
+        return Sections;
+    }
+
+private:
+    std::vector<FString>* Asked;
+};
+
+// Overrides through its base class only.
+class FOwnSectionsWidgetChild : public FOwnSectionsWidget
+{
+public:
+    using FOwnSectionsWidget::FOwnSectionsWidget;
+};
+
+TEST(ComponentBaseTest, CreationAsksAnOverrideForTheOperationsSections)
+{
+    enum class EMade
+    {
+        Registered,
+        RegisteredAsChild,
+        Unregistered,
+    };
+    struct FCase
+    {
+        const char* Name;
+        EMade Made;
+    };
+    const FCase Cases[] = {
+        {"registered class overrides", EMade::Registered},
+        {"registered class inherits an override", EMade::RegisteredAsChild},
+        {"made outside the registry", EMade::Unregistered},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        std::vector<FString> Asked;
+        FOwnSectionsWidget* Widget = nullptr;
+        TUniquePtr<FOwnSectionsWidget> Unregistered;
+        auto Services = FTestServices::Make(TEXT("S"),
+                                            [&](FTestServices& S)
+                                            {
+                                                if (Case.Made == EMade::Registered)
+                                                {
+                                                    Widget = &S.AddComponent<FOwnSectionsWidget>(S, &Asked);
+                                                }
+                                                else if (Case.Made == EMade::RegisteredAsChild)
+                                                {
+                                                    Widget =
+                                                        &S.AddComponent<FOwnSectionsWidgetChild>(S, &Asked);
+                                                }
+                                            });
+        Services->Init();
+        if (Case.Made == EMade::Unregistered)
+        {
+            Unregistered = MakeUnique<FOwnSectionsWidget>(*Services, &Asked);
+            Widget = Unregistered.get();
+        }
+
+        FAuthLogout::Params Params;
+        Params.LocalUserId = FAccountIdHandle(EOnlineServices::Null, 5);
+        const TSharedRef<TOnlineAsyncOp<FAuthLogout>> Op = Widget->GetOp<FAuthLogout>(std::move(Params));
+        ASSERT_EQ(Asked.size(), 1u);
+        EXPECT_TRUE(Asked[0].Equals(TEXT("Logout"), ECase::Sensitive));
+        EXPECT_EQ(*Op->Data.Get<FAccountIdHandle>(TEXT("LocalUserId")),
+                  FAccountIdHandle(EOnlineServices::Null, 5));
+
+        // Through the base class too, the override answers.
+        const TOnlineComponent<QzTest::IWidget>& Base = *Widget;
+        const TArray<FString> Sections = Base.GetConfigSectionHeiarchy(TEXT("Op"));
+        ASSERT_EQ(Sections.Num(), 5);
+        EXPECT_TRUE(Sections[3].Equals(TEXT("OnlineServices.S.Widget.Op"), ECase::Sensitive));
+        EXPECT_TRUE(Sections[4].Equals(TEXT("Own"), ECase::Sensitive));
     }
 }
 } // namespace

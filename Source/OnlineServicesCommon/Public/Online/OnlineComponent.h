@@ -36,6 +36,7 @@
 #include "Online/OnlineServicesCommon.h"
 
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace QZ::Online
@@ -122,8 +123,9 @@ public:
 
     // Settings sections, most general first: "OnlineServices",
     // "OnlineServices.<service ConfigName>", then ".<component ConfigName>" and,
-    // when OperationName is not empty, ".<OperationName>".
-    TArray<FString> GetConfigSectionHeiarchy(const FString& OperationName = FString()) const
+    // when OperationName is not empty, ".<OperationName>". A back end may
+    // override it to name sections of its own; GetOp then asks the override.
+    virtual TArray<FString> GetConfigSectionHeiarchy(const FString& OperationName = FString()) const
     {
         return MakeConfigSectionHeiarchy(OperationName.GetStd());
     }
@@ -133,13 +135,54 @@ public:
     template <typename Op>
     TSharedRef<TOnlineAsyncOp<Op>> GetOp(typename Op::Params&& Params)
     {
-        return Services.GetOp<Op>(std::move(Params), MakeConfigSectionHeiarchy(Op::Name));
+        return Services.GetOp<Op>(std::move(Params), GetOpConfigSections(Op::Name));
     }
 
 protected:
     FOnlineServicesCommon& Services;
 
 private:
+    // RegisterComponent knows the component's own class and so whether it
+    // keeps the sections above (NoteRegisteredClass).
+    friend class FOnlineServicesCommon;
+
+    // Whether ComponentType, the class of a component, names its sections with
+    // the GetConfigSectionHeiarchy above: true unless it, or a class between it
+    // and this one, declares its own.
+    template <typename ComponentType>
+    static constexpr bool KeepsDefaultConfigSections()
+    {
+        using FDefault = TArray<FString> (TOnlineComponent::*)(const FString&) const;
+        if constexpr (requires { &ComponentType::GetConfigSectionHeiarchy; })
+        {
+            return std::is_same_v<decltype(&ComponentType::GetConfigSectionHeiarchy), FDefault>;
+        }
+        else
+        {
+            return false;
+        }
+    }
+
+    // Called by RegisterComponent with the class it made this component as.
+    template <typename ComponentType>
+    void NoteRegisteredClass()
+    {
+        bAsksForOpConfigSections = !KeepsDefaultConfigSections<ComponentType>();
+    }
+
+    // The sections GetOp passes on, where the service object drops them unread.
+    // An override is always asked, so that it sees every operation made; the
+    // sections of this class are only ever built for whoever asks for them, so
+    // for a component whose class keeps them GetOp passes none.
+    TArray<FString> GetOpConfigSections(const TCHAR* OperationName) const
+    {
+        if (!bAsksForOpConfigSections)
+        {
+            return TArray<FString>();
+        }
+        return GetConfigSectionHeiarchy(FString(OperationName));
+    }
+
     TArray<FString> MakeConfigSectionHeiarchy(std::wstring_view OperationName) const
     {
         const std::wstring_view ServiceName = Services.GetConfigName().GetStd();
@@ -164,5 +207,8 @@ private:
     FOnlineCommandMap ExecCommands;
     FOnlineAsyncOpQueueSerial SerialQueue;
     TMap<FAccountIdHandle, TUniquePtr<FOnlineAsyncOpQueueSerial>> PerAccountSerialQueues;
+    // False once RegisterComponent has found that the component's class keeps
+    // the default sections; a component made elsewhere always asks.
+    bool bAsksForOpConfigSections = true;
 };
 } // namespace QZ::Online

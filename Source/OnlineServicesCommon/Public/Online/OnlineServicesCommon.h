@@ -64,10 +64,14 @@
 
 #include <initializer_list>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace QZ::Online
 {
+template <typename InterfaceType>
+class TOnlineComponent;
+
 class FOnlineServicesCommon : public IOnlineServices,
                               public TSharedFromThis<FOnlineServicesCommon>,
                               public FTSTickerObjectBase,
@@ -130,8 +134,8 @@ public:
     // Makes a new operation for the record Op, owned by the returned reference
     // alone, with Params moved in. When Op::Params has a LocalUserId, a copy of
     // it is stored in the operation's data under "LocalUserId" (as an account
-    // id). ConfigSections, the operation's settings sections, is consumed
-    // unread: creation reads no configuration.
+    // id), in one allocation. ConfigSections, the operation's settings
+    // sections, is consumed unread: creation reads no configuration.
     template <typename Op>
     TSharedRef<TOnlineAsyncOp<Op>> GetOp(typename Op::Params&& Params, TArray<FString>&& ConfigSections)
     {
@@ -214,6 +218,10 @@ protected:
         auto Holder = MakeUnique<TOnlineComponentHolder<ComponentType>>(
             MakeUnique<ComponentType>(std::forward<ArgTypes>(Args)...));
         ComponentType& Component = Holder->Get();
+        if constexpr (std::is_base_of_v<TOnlineComponent<typename ComponentType::FInterface>, ComponentType>)
+        {
+            Component.template NoteRegisteredClass<ComponentType>();
+        }
         Components.Holders.Add(std::move(Holder));
         return Component;
     }
