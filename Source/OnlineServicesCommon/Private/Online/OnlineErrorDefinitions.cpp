@@ -9,17 +9,19 @@ namespace QZ::Online::Errors
 {
 namespace
 {
-// What every error of one kind has in common, made once per kind.
+// What every error of one kind has in common. Made once per kind and never
+// destroyed, so that details may refer to it from anywhere, until the very end
+// of the process.
 struct FErrorKind
 {
     uint64 Code;
-    TSharedRef<const FString> ErrorId;
+    FString ErrorId;
     FText Text;
 };
 
-FErrorKind MakeKind(uint64 Code, const TCHAR* ErrorId, FText Text)
+const FErrorKind& MakeKind(uint64 Code, const TCHAR* ErrorId, FText Text)
 {
-    return FErrorKind{Code, MakeShared<const FString>(ErrorId), std::move(Text)};
+    return *new FErrorKind{Code, FString(ErrorId), std::move(Text)};
 }
 
 FOnlineError MakeError(const FErrorKind& Kind, TOptional<FOnlineError>&& InnerError)
@@ -31,16 +33,16 @@ FOnlineError MakeError(const FErrorKind& Kind, TOptional<FOnlineError>&& InnerEr
         Inner = MakeShared<FOnlineError>(std::move(InnerError.GetValue()));
     }
     // The details object of this call, in one allocation with its counts; it
-    // shares the kind's texts.
-    TSharedPtr<const IOnlineErrorDetails> Details(
-        std::make_shared<const FOnlineErrorDetails>(Kind.ErrorId, Kind.Text));
+    // refers to the kind's texts.
+    TSharedPtr<const IOnlineErrorDetails> Details(std::make_shared<const FOnlineErrorDetails>(
+        FOnlineErrorDetails::FConstants(), Kind.ErrorId, Kind.Text));
     return FOnlineError(Kind.Code, std::move(Details), std::move(Inner));
 }
 } // namespace
 
 FOnlineError RequestFailure(TOptional<FOnlineError> InnerError)
 {
-    static const FErrorKind Kind =
+    static const FErrorKind& Kind =
         MakeKind(ErrorCode::RequestFailure, TEXT("request_failure"),
                  QZ_LOCTEXT("OnlineErrors", "RequestFailure", "Failed to send request"));
     return MakeError(Kind, std::move(InnerError));
@@ -48,21 +50,21 @@ FOnlineError RequestFailure(TOptional<FOnlineError> InnerError)
 
 FOnlineError InvalidUser(TOptional<FOnlineError> InnerError)
 {
-    static const FErrorKind Kind = MakeKind(ErrorCode::InvalidUser, TEXT("invalid_user"),
-                                            QZ_LOCTEXT("OnlineErrors", "InvalidUser", "No valid user"));
+    static const FErrorKind& Kind = MakeKind(ErrorCode::InvalidUser, TEXT("invalid_user"),
+                                             QZ_LOCTEXT("OnlineErrors", "InvalidUser", "No valid user"));
     return MakeError(Kind, std::move(InnerError));
 }
 
 FOnlineError NotImplemented(TOptional<FOnlineError> InnerError)
 {
-    static const FErrorKind Kind = MakeKind(ErrorCode::NotImplemented, TEXT("not_implemented"),
-                                            QZ_LOCTEXT("OnlineErrors", "NotImplemented", "Not implemented"));
+    static const FErrorKind& Kind = MakeKind(ErrorCode::NotImplemented, TEXT("not_implemented"),
+                                             QZ_LOCTEXT("OnlineErrors", "NotImplemented", "Not implemented"));
     return MakeError(Kind, std::move(InnerError));
 }
 
 FOnlineError MissingInterface(TOptional<FOnlineError> InnerError)
 {
-    static const FErrorKind Kind =
+    static const FErrorKind& Kind =
         MakeKind(ErrorCode::MissingInterface, TEXT("missing_interface"),
                  QZ_LOCTEXT("OnlineErrors", "MissingInterface", "Interface not found"));
     return MakeError(Kind, std::move(InnerError));
@@ -70,7 +72,7 @@ FOnlineError MissingInterface(TOptional<FOnlineError> InnerError)
 
 FOnlineError Canceled(TOptional<FOnlineError> InnerError)
 {
-    static const FErrorKind Kind =
+    static const FErrorKind& Kind =
         MakeKind(ErrorCode::Canceled, TEXT("cancelled"),
                  QZ_LOCTEXT("OnlineErrors", "Canceled", "Operation was cancelled"));
     return MakeError(Kind, std::move(InnerError));
@@ -78,7 +80,7 @@ FOnlineError Canceled(TOptional<FOnlineError> InnerError)
 
 FOnlineError Unknown(TOptional<FOnlineError> InnerError)
 {
-    static const FErrorKind Kind =
+    static const FErrorKind& Kind =
         MakeKind(ErrorCode::Unknown, TEXT("unknown"), QZ_LOCTEXT("OnlineErrors", "Unknown", "Unknown Error"));
     return MakeError(Kind, std::move(InnerError));
 }

@@ -150,8 +150,14 @@ public:
     // callback; works in any state.
     TOnlineAsyncOpHandle<Op> GetHandle()
     {
+        TWeakPtr<TOnlineAsyncOp> WeakSelf = this->AsWeak();
+        if (!WeakSelf.IsValid())
+        {
+            // No shared reference owns the operation: AsShared's fatal check stops here.
+            this->AsShared();
+        }
         const TSharedRef<FHandleState> HandleState =
-            MakeShared<FHandleState>(SharedState, this->AsShared().ToWeakPtr());
+            MakeShared<FHandleState>(SharedState, std::move(WeakSelf));
         Handles.Add(HandleState);
         return TOnlineAsyncOpHandle<Op>(HandleState);
     }

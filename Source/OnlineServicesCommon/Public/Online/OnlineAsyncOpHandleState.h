@@ -58,9 +58,9 @@ public:
     using FAuxiliaryDelegate = typename IOnlineAsyncOpHandleState<Op>::FAuxiliaryDelegate;
 
     // Made only by TOnlineAsyncOp<Op>::GetHandle, through MakeShared.
-    TOnlineAsyncOpHandleState(TSharedRef<TOnlineAsyncOpSharedState<Op>> InSharedState,
-                              TWeakPtr<TOnlineAsyncOp<Op>> InWeakOp)
-        : SharedState(std::move(InSharedState)), WeakOp(std::move(InWeakOp))
+    TOnlineAsyncOpHandleState(const TSharedRef<TOnlineAsyncOpSharedState<Op>>& InSharedState,
+                              TWeakPtr<TOnlineAsyncOp<Op>>&& InWeakOp)
+        : SharedState(InSharedState), WeakOp(std::move(InWeakOp))
     {
     }
     TOnlineAsyncOpHandleState(const TOnlineAsyncOpHandleState&) = delete;

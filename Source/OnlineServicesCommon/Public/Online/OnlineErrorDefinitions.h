@@ -24,7 +24,6 @@
 
 #include "Core/CoreTypes.h"
 #include "Core/Optional.h"
-#include "Core/SharedPointer.h"
 #include "Core/String.h"
 #include "Core/Text.h"
 #include "Online/OnlineError.h"
@@ -37,23 +36,34 @@ namespace QZ::Online
 class FOnlineErrorDetails final : public IOnlineErrorDetails
 {
 public:
-    FOnlineErrorDetails(FString InErrorId, FText InText)
-        : ErrorId(MakeShared<const FString>(std::move(InErrorId))), Text(std::move(InText))
+    // Marks the form that refers to constants instead of copying them.
+    struct FConstants
     {
-    }
-    // Shares an identifier made once, as the factories do: nothing is copied.
-    FOnlineErrorDetails(TSharedRef<const FString> InErrorId, FText InText)
-        : ErrorId(std::move(InErrorId)), Text(std::move(InText))
-    {
-    }
+    };
 
-    FText GetText() const override { return Text; }
+    // Keeps its own copies of the identifier and the text.
+    FOnlineErrorDetails(FString InErrorId, FText InText)
+        : OwnErrorId(std::move(InErrorId)), OwnText(std::move(InText)), ErrorId(&OwnErrorId), Text(&OwnText)
+    {
+    }
+    // Refers to an identifier and a text that outlive every error, as the
+    // factories' texts do (made once, never destroyed): nothing is copied.
+    FOnlineErrorDetails(FConstants, const FString& ConstantErrorId, const FText& ConstantText)
+        : ErrorId(&ConstantErrorId), Text(&ConstantText)
+    {
+    }
+    FOnlineErrorDetails(const FOnlineErrorDetails&) = delete;
+    FOnlineErrorDetails& operator=(const FOnlineErrorDetails&) = delete;
+
+    FText GetText() const override { return *Text; }
     // The identifier, whichever error is passed: it is not consulted.
     FString GetErrorId(const FOnlineError&) const override { return *ErrorId; }
 
 private:
-    TSharedRef<const FString> ErrorId;
-    FText Text;
+    FString OwnErrorId;
+    FText OwnText;
+    const FString* ErrorId;
+    const FText* Text;
 };
 
 namespace Errors

@@ -28,6 +28,7 @@
 #include "Online/OnlineError.h"
 #include "Online/OnlineResult.h"
 
+#include <type_traits>
 #include <utility>
 
 namespace QZ::Online
@@ -83,6 +84,10 @@ public:
     using FCompletionDelegate = typename FState::FCompletionDelegate;
 
     explicit TOnlineAsyncOpHandle(TSharedRef<FState> InState) : State(std::move(InState)) {}
+    // From a reference to an implementation of the state, sharing it directly.
+    template <typename StateType>
+    requires std::is_convertible_v<StateType*, FState*>
+    explicit TOnlineAsyncOpHandle(const TSharedRef<StateType>& InState) : State(InState) {}
 
     // Gives the completion callback, a callable taking const TOnlineResult<Op>&.
     template <typename F>
