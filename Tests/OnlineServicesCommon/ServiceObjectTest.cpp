@@ -1,5 +1,7 @@
 #include "Online/OnlineServicesCommon.h"
 
+#include "Online/AuthCommon.h"
+#include "Online/Friends.h"
 #include "Online/OnlineErrorDefinitions.h"
 #include "Support/LogCapture.h"
 #include "Support/TestServices.h"
@@ -131,29 +133,39 @@ TEST(ServiceObjectTest, LookupsFindTheFirstMatchingComponentAndShareTheCount)
 TEST(ServiceObjectTest, HoldersCompareTypeNamesByTextCaseIncluded)
 {
     auto Services = FTestServices::Make();
-    const TOnlineComponentHolder<FWidgetComponent> Holder(
+    const TOnlineComponentHolder<FWidgetComponent> Widget(
         MakeUnique<FWidgetComponent>(*Services, "W", nullptr));
-    const std::wstring SameTextElsewhere(QzTest::IWidget::TypeName);
+    const TOnlineComponentHolder<FAuthCommon> Auth(MakeUnique<FAuthCommon>(*Services));
+    const std::wstring WidgetElsewhere(QzTest::IWidget::TypeName);
+    const std::wstring AuthElsewhere(IAuth::TypeName);
     struct FCase
     {
         const char* Name;
+        const IOnlineComponentHolder& Holder;
         const TCHAR* TypeName;
         bool bImplements;
     };
     const FCase Cases[] = {
-        {"the interface's own text", QzTest::IWidget::TypeName, true},
-        {"the same text at another address", SameTextElsewhere.c_str(), true},
-        {"other case", TEXT("class qztest::iwidget"), false},
-        {"a prefix", TEXT("class QzTest::IWidge"), false},
-        {"longer", TEXT("class QzTest::IWidgets"), false},
-        {"another interface", QzTest::IGadget::TypeName, false},
-        {"empty", TEXT(""), false},
-        {"null", nullptr, false},
+        {"the interface's own text", Widget, QzTest::IWidget::TypeName, true},
+        {"the same text at another address", Widget, WidgetElsewhere.c_str(), true},
+        {"other case", Widget, TEXT("class qztest::iwidget"), false},
+        {"a prefix", Widget, TEXT("class QzTest::IWidge"), false},
+        {"longer", Widget, TEXT("class QzTest::IWidgets"), false},
+        {"another interface", Widget, QzTest::IGadget::TypeName, false},
+        {"a module interface", Widget, IAuth::TypeName, false},
+        {"empty", Widget, TEXT(""), false},
+        {"null", Widget, nullptr, false},
+        {"module interface, its own text", Auth, IAuth::TypeName, true},
+        {"module interface, its text elsewhere", Auth, AuthElsewhere.c_str(), true},
+        {"module interface, another module interface", Auth, IFriends::TypeName, false},
+        {"module interface, inside its own text", Auth, IAuth::TypeName + 1, false},
+        {"module interface, a test interface", Auth, QzTest::IWidget::TypeName, false},
+        {"module interface, null", Auth, nullptr, false},
     };
     for (const FCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Name);
-        EXPECT_EQ(Holder.ImplementsInterface(Case.TypeName), Case.bImplements);
+        EXPECT_EQ(Case.Holder.ImplementsInterface(Case.TypeName), Case.bImplements);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "Core/OutputDevice.h"
 #include "Core/SharedPointer.h"
 #include "Core/String.h"
+#include "Online/OnlineInterfaceTypeNames.h"
 
 #include <cwchar>
 #include <utility>
@@ -72,12 +73,22 @@ public:
     }
 
     void* GetInterface() override { return static_cast<FInterface*>(Component.get()); }
-    // Compares the texts in place, case included; the same text is usually at
-    // the same address, which settles it without reading it.
+    // Compares the texts, case included, without building any. The interfaces'
+    // own type names are rows of one table (OnlineInterfaceTypeNames.h): given
+    // one of them, the row tells its text, and no text is read.
     bool ImplementsInterface(const TCHAR* TypeName) const override
     {
-        return TypeName == FInterface::TypeName ||
-               (TypeName != nullptr && std::wcscmp(TypeName, FInterface::TypeName) == 0);
+        if (TypeName == FInterface::TypeName)
+        {
+            return true;
+        }
+        constexpr int32 OwnRow = InterfaceTypeNames::IndexOfText(FInterface::TypeName);
+        const int32 Row = InterfaceTypeNames::IndexOfRow(TypeName);
+        if (Row >= 0)
+        {
+            return Row == OwnRow;
+        }
+        return TypeName != nullptr && std::wcscmp(TypeName, FInterface::TypeName) == 0;
     }
     const TCHAR* GetInterfaceTypeName() const override { return FInterface::TypeName; }
     void* GetComponentObject() override { return Component.get(); }

@@ -19,6 +19,7 @@
 #include "Online/OnlineAsyncOpHandle.h"
 #include "Online/OnlineEvent.h"
 #include "Online/OnlineIdHandle.h"
+#include "Online/OnlineInterfaceTypeNames.h"
 #include "Online/OnlineResult.h"
 
 #include <variant>
@@ -167,8 +168,8 @@ struct FAuthGetAccountByAccountId
 class IAuth
 {
 public:
-    // The type-name text that lookups compare; one array for the whole process.
-    static constexpr TCHAR TypeName[] = TEXT("class QZ::Online::IAuth");
+    // The type-name text lookups compare, a row of the interfaces' table.
+    static constexpr const TCHAR* TypeName = InterfaceTypeNames::Table[InterfaceTypeNames::Auth];
 
     virtual TOnlineAsyncOpHandle<FAuthLogin> Login(FAuthLogin::Params&& Params) = 0;
     virtual TOnlineAsyncOpHandle<FAuthLogout> Logout(FAuthLogout::Params&& Params) = 0;

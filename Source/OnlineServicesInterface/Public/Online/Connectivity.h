@@ -9,6 +9,7 @@
 #include "Core/CoreTypes.h"
 #include "Core/String.h"
 #include "Online/OnlineEvent.h"
+#include "Online/OnlineInterfaceTypeNames.h"
 #include "Online/OnlineResult.h"
 
 namespace QZ::Online
@@ -48,8 +49,8 @@ struct FGetConnectionStatus
 class IConnectivity
 {
 public:
-    // The type-name text that lookups compare; one array for the whole process.
-    static constexpr TCHAR TypeName[] = TEXT("class QZ::Online::IConnectivity");
+    // The type-name text lookups compare, a row of the interfaces' table.
+    static constexpr const TCHAR* TypeName = InterfaceTypeNames::Table[InterfaceTypeNames::Connectivity];
 
     virtual TOnlineResult<FGetConnectionStatus>
     GetConnectionStatus(FGetConnectionStatus::Params&& Params) = 0;

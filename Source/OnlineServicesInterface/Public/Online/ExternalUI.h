@@ -16,6 +16,7 @@
 #include "Online/OnlineAsyncOpHandle.h"
 #include "Online/OnlineEvent.h"
 #include "Online/OnlineIdHandle.h"
+#include "Online/OnlineInterfaceTypeNames.h"
 
 namespace QZ::Online
 {
@@ -56,8 +57,8 @@ struct FExternalUIShowFriendsUI
 class IExternalUI
 {
 public:
-    // The type-name text that lookups compare; one array for the whole process.
-    static constexpr TCHAR TypeName[] = TEXT("class QZ::Online::IExternalUI");
+    // The type-name text lookups compare, a row of the interfaces' table.
+    static constexpr const TCHAR* TypeName = InterfaceTypeNames::Table[InterfaceTypeNames::ExternalUI];
 
     virtual TOnlineAsyncOpHandle<FExternalUIShowLoginUI>
     ShowLoginUI(FExternalUIShowLoginUI::Params&& Params) = 0;

@@ -17,6 +17,7 @@
 #include "Online/OnlineAsyncOpHandle.h"
 #include "Online/OnlineEvent.h"
 #include "Online/OnlineIdHandle.h"
+#include "Online/OnlineInterfaceTypeNames.h"
 #include "Online/OnlineResult.h"
 
 namespace QZ::Online
@@ -88,8 +89,8 @@ struct FAddFriend
 class IFriends
 {
 public:
-    // The type-name text that lookups compare; one array for the whole process.
-    static constexpr TCHAR TypeName[] = TEXT("class QZ::Online::IFriends");
+    // The type-name text lookups compare, a row of the interfaces' table.
+    static constexpr const TCHAR* TypeName = InterfaceTypeNames::Table[InterfaceTypeNames::Friends];
 
     virtual TOnlineAsyncOpHandle<FQueryFriends> QueryFriends(FQueryFriends::Params&& Params) = 0;
     virtual TOnlineResult<FGetFriends> GetFriends(FGetFriends::Params&& Params) = 0;

@@ -34,6 +34,7 @@
 #include "Online/OnlineAsyncOpHandle.h"
 #include "Online/OnlineEvent.h"
 #include "Online/OnlineIdHandle.h"
+#include "Online/OnlineInterfaceTypeNames.h"
 #include "Online/OnlineResult.h"
 
 namespace QZ::Online
@@ -337,8 +338,8 @@ struct FGetReceivedInvitations
 class ILobbies
 {
 public:
-    // The type-name text that lookups compare; one array for the whole process.
-    static constexpr TCHAR TypeName[] = TEXT("class QZ::Online::ILobbies");
+    // The type-name text lookups compare, a row of the interfaces' table.
+    static constexpr const TCHAR* TypeName = InterfaceTypeNames::Table[InterfaceTypeNames::Lobbies];
 
     virtual TOnlineAsyncOpHandle<FCreateLobby> CreateLobby(FCreateLobby::Params&& Params) = 0;
     virtual TOnlineAsyncOpHandle<FFindLobbies> FindLobbies(FFindLobbies::Params&& Params) = 0;

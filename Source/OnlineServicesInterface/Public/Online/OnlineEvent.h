@@ -98,7 +98,8 @@ public:
     // Adds a handler that calls Method on Object; both must be non-null. The
     // object is not owned or watched: unbind before it is destroyed.
     template <typename O, typename M>
-    requires std::is_member_function_pointer_v<M> [[nodiscard]] FOnlineEventSubscription Add(O* Object, M Method)
+    requires std::is_member_function_pointer_v<M>
+    [[nodiscard]] FOnlineEventSubscription Add(O* Object, M Method)
     {
         const FDelegateHandle Handle = (*Storage)->AddRaw(Object, Method);
         return MakeSubscription(Handle);

@@ -19,6 +19,7 @@
 #include "Online/OnlineAsyncOpHandle.h"
 #include "Online/OnlineEvent.h"
 #include "Online/OnlineIdHandle.h"
+#include "Online/OnlineInterfaceTypeNames.h"
 #include "Online/OnlineResult.h"
 
 namespace QZ::Online
@@ -107,8 +108,8 @@ struct FUpdatePresence
 class IPresence
 {
 public:
-    // The type-name text that lookups compare; one array for the whole process.
-    static constexpr TCHAR TypeName[] = TEXT("class QZ::Online::IPresence");
+    // The type-name text lookups compare, a row of the interfaces' table.
+    static constexpr const TCHAR* TypeName = InterfaceTypeNames::Table[InterfaceTypeNames::Presence];
 
     virtual TOnlineAsyncOpHandle<FQueryPresence> QueryPresence(FQueryPresence::Params&& Params) = 0;
     virtual TOnlineResult<FGetPresence> GetPresence(FGetPresence::Params&& Params) = 0;

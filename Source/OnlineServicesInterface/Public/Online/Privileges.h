@@ -11,6 +11,7 @@
 #include "Core/String.h"
 #include "Online/OnlineAsyncOpHandle.h"
 #include "Online/OnlineIdHandle.h"
+#include "Online/OnlineInterfaceTypeNames.h"
 
 namespace QZ::Online
 {
@@ -65,8 +66,8 @@ struct FQueryUserPrivilege
 class IPrivileges
 {
 public:
-    // The type-name text that lookups compare; one array for the whole process.
-    static constexpr TCHAR TypeName[] = TEXT("class QZ::Online::IPrivileges");
+    // The type-name text lookups compare, a row of the interfaces' table.
+    static constexpr const TCHAR* TypeName = InterfaceTypeNames::Table[InterfaceTypeNames::Privileges];
 
     virtual TOnlineAsyncOpHandle<FQueryUserPrivilege>
     QueryUserPrivilege(FQueryUserPrivilege::Params&& Params) = 0;
