@@ -9,7 +9,8 @@
 //     GetInterface);
 //   - Get<IPrivileges>(), the module's own form without a shared reference:
 //     8 virtual calls (seven ImplementsInterface, GetInterface).
-// The baselines call trivial overrides through base pointers. The program
+// The baselines call trivial overrides, each of a class of its own, through
+// base pointers. The program
 // prints the table (medians of 7 rounds unless the command line says
 // otherwise), then each lookup's time as a ratio to its baseline, with
 // allocations per lookup.
@@ -32,6 +33,7 @@
 
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -116,28 +118,34 @@ public:
     virtual bool Answer(const TCHAR* Text) const = 0;
 };
 
-class FTrivial final : public ITrivial
+// One class per object, as the registry holds one holder class per component,
+// so that each call has a target of its own.
+template <int Index>
+class TTrivial final : public ITrivial
 {
 public:
     [[gnu::noinline]] bool Answer(const TCHAR* Text) const override { return Text == nullptr; }
 };
 
+template <int... Indices>
+struct TTrivialObjects
+{
+    std::tuple<TTrivial<Indices>...> Objects;
+    ITrivial* Pointers[sizeof...(Indices)] = {&std::get<Indices>(Objects)...};
+};
+
 void VirtualCalls(benchmark::State& State)
 {
-    const int64 NumCalls = State.range(0);
-    std::vector<FTrivial> Objects(static_cast<size_t>(NumCalls));
-    std::vector<ITrivial*> Pointers;
-    for (FTrivial& Object : Objects)
-    {
-        Pointers.push_back(&Object);
-    }
+    static TTrivialObjects<0, 1, 2, 3, 4, 5, 6, 7, 8> Trivial;
+    const size_t NumCalls = static_cast<size_t>(State.range(0));
     const TCHAR* Text = IPrivileges::TypeName;
     for (auto _ : State)
     {
-        benchmark::DoNotOptimize(Pointers.data());
-        for (ITrivial* Pointer : Pointers)
+        ITrivial* const* Pointers = Trivial.Pointers;
+        benchmark::DoNotOptimize(Pointers);
+        for (size_t Index = 0; Index < NumCalls; ++Index)
         {
-            benchmark::DoNotOptimize(Pointer->Answer(Text));
+            benchmark::DoNotOptimize(Pointers[Index]->Answer(Text));
         }
     }
 }
