@@ -7,6 +7,11 @@ namespace QzConfigDetail
 {
 namespace
 {
+constexpr TCHAR ByteOrderMark = L'\xFEFF';
+
+// How many bytes of a file are decoded at a time (more when one line is longer).
+constexpr size_t ChunkBytes = 64 * 1024;
+
 bool IsBlank(TCHAR Character)
 {
     return std::iswspace(static_cast<wint_t>(Character)) != 0;
@@ -28,9 +33,28 @@ std::wstring_view Trim(std::wstring_view Text)
 class FParser
 {
 public:
-    FParser(const FString& InFilename, FSections& InSections, TArray<FString>& InErrors)
-        : Filename(InFilename), Sections(InSections), Errors(InErrors)
+    FParser(const FString& InFilename, FConfigTable& InTable, TArray<FString>& InErrors)
+        : Filename(InFilename), Table(InTable), Errors(InErrors)
     {
+    }
+
+    // Parses Text, which ends at the end of the input or just after a line
+    // break: lines end at "\n", "\r\n" or a lone "\r".
+    void ParseText(std::wstring_view Text)
+    {
+        while (!Text.empty())
+        {
+            const size_t End = Text.find_first_of(L"\r\n");
+            if (End == std::wstring_view::npos)
+            {
+                ParseLine(Text);
+                break;
+            }
+            ParseLine(Text.substr(0, End));
+            const size_t Next =
+                (Text[End] == L'\r' && End + 1 < Text.size() && Text[End + 1] == L'\n') ? End + 2 : End + 1;
+            Text.remove_prefix(Next);
+        }
     }
 
     void ParseLine(std::wstring_view Line)
@@ -55,7 +79,7 @@ private:
     void ParseHeader(std::wstring_view Line)
     {
         // Until a header parses, the keys that follow belong to no section.
-        Current = nullptr;
+        bInSection = false;
         BadHeaderLine = LineNumber;
         if (Line.size() < 2 || Line.back() != L']')
         {
@@ -69,13 +93,13 @@ private:
             return;
         }
         BadHeaderLine = 0;
-        // Sections only grows at the next header, which replaces this pointer.
-        Current = &Sections.FindOrAdd(FString(Name));
+        Table.BeginSection(Name);
+        bInSection = true;
     }
 
     void ParseKey(std::wstring_view Line)
     {
-        if (!Current)
+        if (!bInSection)
         {
             if (BadHeaderLine != 0)
             {
@@ -106,7 +130,7 @@ private:
             Error(TEXT("no key before '='"));
             return;
         }
-        Current->FindOrAdd(FString(Key)).Add(FString(Trim(Line.substr(Equals + 1))));
+        Table.AddValue(Key, Trim(Line.substr(Equals + 1)));
     }
 
     void Error(const TCHAR* Reason)
@@ -116,36 +140,54 @@ private:
     }
 
     const FString& Filename;
-    FSections& Sections;
+    FConfigTable& Table;
     TArray<FString>& Errors;
-    FSection* Current = nullptr;
+    bool bInSection = false;
     int32 LineNumber = 0;
     int32 BadHeaderLine = 0;
 };
 } // namespace
 
-void ParseConfigText(const FString& Filename, const FString& Text, FSections& OutSections,
+void ParseConfigText(const FString& Filename, const FString& Text, FConfigTable& OutTable,
                      TArray<FString>& OutErrors)
 {
     std::wstring_view Rest(Text.GetStd());
-    if (!Rest.empty() && Rest.front() == L'\xFEFF')
+    if (!Rest.empty() && Rest.front() == ByteOrderMark)
     {
         Rest.remove_prefix(1);
     }
-    FParser Parser(Filename, OutSections, OutErrors);
-    // Lines end at "\n", "\r\n" or a lone "\r".
-    while (!Rest.empty())
+    FParser Parser(Filename, OutTable, OutErrors);
+    Parser.ParseText(Rest);
+    OutTable.Finish();
+}
+
+void ParseConfigBytes(const FString& Filename, std::string_view Utf8, FConfigTable& OutTable,
+                      TArray<FString>& OutErrors)
+{
+    FParser Parser(Filename, OutTable, OutErrors);
+    bool bFirst = true;
+    while (!Utf8.empty())
     {
-        const size_t End = Rest.find_first_of(L"\r\n");
-        if (End == std::wstring_view::npos)
+        // Cut just after a line feed: a line feed byte is always a character of
+        // its own, so each piece decodes to what it would as part of the whole,
+        // and ends at a line break (a "\r\n" is never split).
+        size_t End = Utf8.size();
+        if (End > ChunkBytes)
         {
-            Parser.ParseLine(Rest);
-            break;
+            End = Utf8.rfind('\n', ChunkBytes - 1);
+            End = End == std::string_view::npos ? Utf8.find('\n', ChunkBytes) : End;
+            End = End == std::string_view::npos ? Utf8.size() : End + 1;
         }
-        Parser.ParseLine(Rest.substr(0, End));
-        const size_t Next =
-            (Rest[End] == L'\r' && End + 1 < Rest.size() && Rest[End + 1] == L'\n') ? End + 2 : End + 1;
-        Rest.remove_prefix(Next);
+        const FString Piece = FString::FromUtf8(Utf8.substr(0, End));
+        std::wstring_view Text(Piece.GetStd());
+        if (bFirst && !Text.empty() && Text.front() == ByteOrderMark)
+        {
+            Text.remove_prefix(1);
+        }
+        bFirst = false;
+        Parser.ParseText(Text);
+        Utf8.remove_prefix(End);
     }
+    OutTable.Finish();
 }
 } // namespace QzConfigDetail
