@@ -28,10 +28,9 @@
 //   nothing (GEngineIni is empty until the host sets it).
 //
 // Ownership and threads: the cache owns copies of everything it has read, kept
-// compact (about two bytes per byte of a typical file); the values handed out
-// are copies. Every member is thread-safe. Log lines are
-// written after the cache's lock is released, so an output device may read
-// settings.
+// compact (a typical file takes less than twice its size); the values handed
+// out are copies. Every member is thread-safe. Log lines are written after the
+// cache's lock is released, so an output device may read settings.
 #pragma once
 
 #include "Core/Array.h"
@@ -46,7 +45,9 @@
 class FConfigCache
 {
 public:
-    // The largest settings file the cache reads, in bytes (64 MiB).
+    // The largest settings file the cache reads, in bytes (64 MiB): hundreds of
+    // times the largest real settings file, yet what a file of that size takes
+    // in memory, while read and after, stays within a few hundred MiB.
     static constexpr int64 MaxFileBytes = int64(64) * 1024 * 1024;
 
     FConfigCache();
