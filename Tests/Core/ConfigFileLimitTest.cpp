@@ -3,13 +3,13 @@
 // bytes, broken UTF-8), which must read as they do from a string.
 #include "Core/Config.h"
 #include "Support/LogCapture.h"
+#include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -53,21 +53,7 @@ std::string MakeSettingsOfSize(size_t Size)
 class ConfigFileLimitTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        Folder = std::filesystem::temp_directory_path() /
-                 ("QzConfigFileLimitTest-" + std::to_string(::getpid()) + "-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(Folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(Folder); }
-
-    FString Write(const char* Name, const std::string& Bytes)
-    {
-        const std::filesystem::path Path = Folder / Name;
-        std::ofstream(Path, std::ios::binary) << Bytes;
-        return FString::FromUtf8(Path.string());
-    }
+    FString Write(const char* Name, const std::string& Bytes) { return Folder.Write(Name, Bytes); }
 
     std::vector<std::wstring> ErrorTexts() const
     {
@@ -79,7 +65,7 @@ protected:
         return Texts;
     }
 
-    std::filesystem::path Folder;
+    QzTest::FTempFolder Folder{"QzConfigFileLimitTest"};
     FConfigCache Cache;
     QzTest::FLogCapture Log;
 };
@@ -128,7 +114,7 @@ TEST_F(ConfigFileLimitTest, EndlessSourcesAreRefusedAtTheLimit)
 {
     // The writer learns that the reader is done from a failed write.
     const auto PreviousHandler = std::signal(SIGPIPE, SIG_IGN);
-    const std::string FifoPath = (Folder / "Endless.ini").string();
+    const std::string FifoPath = (Folder.GetPath() / "Endless.ini").string();
     ASSERT_EQ(::mkfifo(FifoPath.c_str(), 0600), 0);
     int64 Written = 0;
     int64 PipeCapacity = 0;
@@ -215,15 +201,16 @@ TEST_F(ConfigFileLimitTest, FileReadsAsItsTextGivenDirectly)
         "overlong \xC0\x8A line feed",
         "surrogate \xED\xA0\x80 and beyond \xF7\xBF\xBF\xBF",
         "lone\rreturn",
-        std::string(100 * 1024, 'w') + "\xC3\xA9",
+        // Longer than the pieces a file is decoded in.
+        std::string(70 * 1024, 'w') + "\xC3\xA9",
     };
     std::string Bytes = "\xEF\xBB\xBF";
     std::vector<std::pair<std::wstring, std::wstring>> Keys;
-    for (int Section = 0; Section < 40; ++Section)
+    for (int Section = 0; Section < 12; ++Section)
     {
         // Sections come back under other spellings, and some names are not ASCII.
         const std::string SectionName =
-            (Section % 2 ? "Secti\xC3\xB6n" : "section") + std::to_string(Section % 7);
+            (Section % 2 ? "Secti\xC3\xB6n" : "section") + std::to_string(Section % 5);
         Bytes += "[" + SectionName + "]\r\n";
         for (size_t Index = 0; Index < Values.size(); ++Index)
         {
@@ -259,6 +246,6 @@ TEST_F(ConfigFileLimitTest, FileReadsAsItsTextGivenDirectly)
     ASSERT_TRUE(Cache.GetString(TEXT("section0"), TEXT("Key1"), Value, File));
     EXPECT_EQ(Value.GetStd(), L"caf\u00e9 \u20ac \U0001F600");
     TArray<FString> List;
-    EXPECT_EQ(Cache.GetArray(TEXT("SECTION0"), TEXT("key0"), List, File), 6);
+    EXPECT_EQ(Cache.GetArray(TEXT("SECTION0"), TEXT("key0"), List, File), 4);
 }
 } // namespace

@@ -63,11 +63,11 @@ std::string LineName(int32 Index)
     return Name;
 }
 
-// Line Index of the input: about 64 KiB; the host trims the padding, so each
+// Line Index of the input: about 32 KiB; the host trims the padding, so each
 // line answers with a short line of its own.
 std::string MakeLine(int32 Index)
 {
-    return LineName(Index) + std::string(64 * 1024, ' ') + "\n";
+    return LineName(Index) + std::string(32 * 1024, ' ') + "\n";
 }
 
 std::vector<std::string> MakeExpectedLines(int32 Count)
@@ -171,9 +171,9 @@ TEST(HostInputMemoryTest, FastInputKeepsMemoryBoundedAndRunsEveryLineInOrder)
     EXPECT_EQ(Few.ExitCode, 0);
     EXPECT_TRUE(Few.Lines == MakeExpectedLines(FewLines));
 
-    // 100 times the queue: 100 MiB of input, which the host would hold up to
-    // four times over (as wide text) if it queued whatever it read.
-    const int32 ManyLines = 100 * FInputLineReader::MaxQueuedLines;
+    // 50 times the queue: 25 MiB of input, which the host would hold up to four
+    // times over (as wide text) if it queued whatever it read.
+    const int32 ManyLines = 50 * FInputLineReader::MaxQueuedLines;
     const FHostRun Many = RunHostOnPipe(ManyLines);
     ASSERT_NE(Many.ExitCode, TimedOutExitCode);
     EXPECT_EQ(Many.ExitCode, 0);

@@ -1,5 +1,7 @@
 #include "ConfigParser.h"
 
+#include <cstring>
+#include <cwchar>
 #include <cwctype>
 #include <string_view>
 
@@ -30,6 +32,46 @@ std::wstring_view Trim(std::wstring_view Text)
     return Text;
 }
 
+// The position of the first Character in Text from From on, or Text's size.
+size_t FindFrom(std::wstring_view Text, size_t From, TCHAR Character)
+{
+    const TCHAR* const Found = std::wmemchr(Text.data() + From, Character, Text.size() - From);
+    return Found ? static_cast<size_t>(Found - Text.data()) : Text.size();
+}
+
+// Decodes Utf8 as FString::FromUtf8 does, into Buffer; text that is all ASCII,
+// the usual case, is only widened.
+std::wstring_view DecodePiece(std::string_view Utf8, std::wstring& Buffer)
+{
+    const unsigned char* const Bytes = reinterpret_cast<const unsigned char*>(Utf8.data());
+    const size_t Size = Utf8.size();
+    // Eight bytes at a time: any top bit set means a byte that is not ASCII.
+    uint64 TopBits = 0;
+    size_t Index = 0;
+    for (; Index + sizeof(uint64) <= Size; Index += sizeof(uint64))
+    {
+        uint64 Word;
+        std::memcpy(&Word, Bytes + Index, sizeof(Word));
+        TopBits |= Word;
+    }
+    for (; Index < Size; ++Index)
+    {
+        TopBits |= Bytes[Index];
+    }
+    if (TopBits & 0x8080808080808080ull)
+    {
+        Buffer = FString::FromUtf8(Utf8).GetStd();
+        return Buffer;
+    }
+    Buffer.resize(Size);
+    TCHAR* Out = Buffer.data();
+    for (const unsigned char* In = Bytes; In != Bytes + Size; ++In, ++Out)
+    {
+        *Out = static_cast<TCHAR>(*In);
+    }
+    return Buffer;
+}
+
 class FParser
 {
 public:
@@ -42,18 +84,23 @@ public:
     // break: lines end at "\n", "\r\n" or a lone "\r".
     void ParseText(std::wstring_view Text)
     {
-        while (!Text.empty())
+        // The next '\n' and the next '\r', each searched for again only once
+        // passed, so that no character is looked at twice.
+        size_t Feed = FindFrom(Text, 0, L'\n');
+        size_t Return = FindFrom(Text, 0, L'\r');
+        size_t Start = 0;
+        while (Start < Text.size())
         {
-            const size_t End = Text.find_first_of(L"\r\n");
-            if (End == std::wstring_view::npos)
+            const size_t End = Feed < Return ? Feed : Return;
+            ParseLine(Text.substr(Start, End - Start));
+            if (End == Text.size())
             {
-                ParseLine(Text);
                 break;
             }
-            ParseLine(Text.substr(0, End));
-            const size_t Next =
-                (Text[End] == L'\r' && End + 1 < Text.size() && Text[End + 1] == L'\n') ? End + 2 : End + 1;
-            Text.remove_prefix(Next);
+            // A "\r\n" is one line break.
+            Start = End == Return && Return + 1 == Feed && Feed < Text.size() ? End + 2 : End + 1;
+            Feed = Feed < Start ? FindFrom(Text, Start, L'\n') : Feed;
+            Return = Return < Start ? FindFrom(Text, Start, L'\r') : Return;
         }
     }
 
@@ -165,6 +212,7 @@ void ParseConfigBytes(const FString& Filename, std::string_view Utf8, FConfigTab
                       TArray<FString>& OutErrors)
 {
     FParser Parser(Filename, OutTable, OutErrors);
+    std::wstring Wide;
     bool bFirst = true;
     while (!Utf8.empty())
     {
@@ -178,14 +226,9 @@ void ParseConfigBytes(const FString& Filename, std::string_view Utf8, FConfigTab
             End = End == std::string_view::npos ? Utf8.find('\n', ChunkBytes) : End;
             End = End == std::string_view::npos ? Utf8.size() : End + 1;
         }
-        const FString Piece = FString::FromUtf8(Utf8.substr(0, End));
-        std::wstring_view Text(Piece.GetStd());
-        if (bFirst && !Text.empty() && Text.front() == ByteOrderMark)
-        {
-            Text.remove_prefix(1);
-        }
+        const std::wstring_view Text = DecodePiece(Utf8.substr(0, End), Wide);
+        Parser.ParseText(bFirst && !Text.empty() && Text.front() == ByteOrderMark ? Text.substr(1) : Text);
         bFirst = false;
-        Parser.ParseText(Text);
         Utf8.remove_prefix(End);
     }
     OutTable.Finish();
