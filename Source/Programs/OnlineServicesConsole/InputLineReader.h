@@ -16,7 +16,8 @@
 //   the thread counts its bytes up to its end and queues, in its place, a
 //   skipped line that TryTakeLine reports as Skipped with that length.
 // So the reader holds at most about (MaxQueuedLines + 1) * MaxLineBytes bytes of
-// input.
+// input: the queue, and the line being read or waiting for room. Each read
+// looks only at the bytes it brought, however long the line.
 //
 // Ownership and threads: the object does not own the descriptor and never
 // closes it. TryTakeLine belongs to one consumer thread (the game thread).
