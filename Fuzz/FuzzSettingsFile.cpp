@@ -3,6 +3,7 @@
 // bytes given as text (decoded whole) do: the same values for every section
 // and key the input names, and the same error lines.
 #include "Core/Config.h"
+#include "SettingsNames.h"
 #include "Support/LogCapture.h"
 
 #include <cstddef>
@@ -77,33 +78,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     // Section and key names taken from the input, so that reads hit what it set.
     TArray<FString> Lines;
     Text.ParseIntoArray(Lines, TEXT("\n"), true);
-    FString Section(TEXT("S"));
-    int32 Reads = 0;
-    for (const FString& Line : Lines)
-    {
-        if (++Reads > 64)
-        {
-            break;
-        }
-        const FString Trimmed = Line.TrimStartAndEnd();
-        FString Key;
-        FString Rest;
-        if (Trimmed.StartsWith(TEXT("[")))
-        {
-            Section = Trimmed.Mid(1, Trimmed.Len() - 2).TrimStartAndEnd();
-        }
-        else if (Trimmed.Split(TEXT("="), &Key, &Rest))
-        {
-            const FString Name = (Key.StartsWith(TEXT("+")) ? Key.Mid(1) : Key).TrimStartAndEnd();
-            TArray<FString> DiskValues;
-            TArray<FString> TextValues;
-            Require(FromDisk.GetArray(*Section, *Name, DiskValues, Filename) ==
-                    FromText.GetArray(*Section, *Name, TextValues, Filename));
-            for (int32 Index = 0; Index < DiskValues.Num(); ++Index)
-            {
-                Require(DiskValues[Index].Equals(TextValues[Index], ECase::Sensitive));
-            }
-        }
-    }
+    ForEachSettingsName(Lines,
+                        [&](const FString& Section, const FString& Name)
+                        {
+                            TArray<FString> DiskValues;
+                            TArray<FString> TextValues;
+                            Require(FromDisk.GetArray(*Section, *Name, DiskValues, Filename) ==
+                                    FromText.GetArray(*Section, *Name, TextValues, Filename));
+                            for (int32 Index = 0; Index < DiskValues.Num(); ++Index)
+                            {
+                                Require(DiskValues[Index].Equals(TextValues[Index], ECase::Sensitive));
+                            }
+                        });
     return 0;
 }
