@@ -204,11 +204,11 @@ private:
 
     TWeakPtr<InterfaceType> WeakThis;
     FString ConfigName;
-    FOnlineCommandMap ExecCommands;
-    FOnlineAsyncOpQueueSerial SerialQueue;
-    TMap<FAccountIdHandle, TUniquePtr<FOnlineAsyncOpQueueSerial>> PerAccountSerialQueues;
     // False once RegisterComponent has found that the component's class keeps
     // the default sections; a component made elsewhere always asks.
     bool bAsksForOpConfigSections = true;
+    FOnlineCommandMap ExecCommands;
+    FOnlineAsyncOpQueueSerial SerialQueue;
+    TMap<FAccountIdHandle, TUniquePtr<FOnlineAsyncOpQueueSerial>> PerAccountSerialQueues;
 };
 } // namespace QZ::Online
