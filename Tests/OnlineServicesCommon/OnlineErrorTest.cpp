@@ -166,6 +166,21 @@ TEST(OnlineErrorTest, DetailsIgnoreTheErrorTheyAreGiven)
     }
 }
 
+TEST(OnlineErrorTest, CopiedDetailsOutliveTheirOriginal)
+{
+    const FOnlineError Factory = Errors::MissingInterface();
+    const auto& FactoryDetails = static_cast<const FOnlineErrorDetails&>(*Factory.GetDetails());
+    auto Own = MakeUnique<FOnlineErrorDetails>(FString(TEXT("backend_error")),
+                                               FText::FromString(TEXT("Something of the back end's own")));
+    const FOnlineErrorDetails OwnCopy(*Own);
+    const FOnlineErrorDetails FactoryCopy(FactoryDetails);
+    Own.reset();
+    EXPECT_EQ(Utf8(OwnCopy.GetErrorId(Factory)), "backend_error");
+    EXPECT_EQ(Utf8(OwnCopy.GetText().ToString()), "Something of the back end's own");
+    EXPECT_EQ(Utf8(FactoryCopy.GetErrorId(Factory)), "missing_interface");
+    EXPECT_EQ(Utf8(FactoryCopy.GetText().ToString()), "Interface not found");
+}
+
 TEST(OnlineErrorTest, ErrorsOfOneFactoryCompareEqual)
 {
     for (const FFactoryCase& Case : FactoryCases)

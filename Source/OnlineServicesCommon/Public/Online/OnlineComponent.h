@@ -170,10 +170,10 @@ private:
         bAsksForOpConfigSections = !KeepsDefaultConfigSections<ComponentType>();
     }
 
-    // The sections GetOp passes on, where the service object drops them unread.
-    // An override is always asked, so that it sees every operation made; the
-    // sections of this class are only ever built for whoever asks for them, so
-    // for a component whose class keeps them GetOp passes none.
+    // The sections GetOp passes on; the service object drops them unread. An
+    // override of GetConfigSectionHeiarchy is asked, so that it sees every
+    // operation made. The sections of this class are built only for whoever
+    // asks for them: for a component whose class keeps them, GetOp passes none.
     TArray<FString> GetOpConfigSections(const TCHAR* OperationName) const
     {
         if (!bAsksForOpConfigSections)

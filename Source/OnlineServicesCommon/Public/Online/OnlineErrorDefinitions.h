@@ -52,7 +52,14 @@ public:
         : ErrorId(&ConstantErrorId), Text(&ConstantText)
     {
     }
-    FOnlineErrorDetails(const FOnlineErrorDetails&) = delete;
+    // A copy keeps copies of what the original kept, and refers to what it
+    // referred to.
+    FOnlineErrorDetails(const FOnlineErrorDetails& Other)
+        : OwnErrorId(Other.OwnErrorId), OwnText(Other.OwnText),
+          ErrorId(Other.ErrorId == &Other.OwnErrorId ? &OwnErrorId : Other.ErrorId),
+          Text(Other.Text == &Other.OwnText ? &OwnText : Other.Text)
+    {
+    }
     FOnlineErrorDetails& operator=(const FOnlineErrorDetails&) = delete;
 
     FText GetText() const override { return *Text; }
