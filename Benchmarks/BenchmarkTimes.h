@@ -1,5 +1,6 @@
 // A console reporter that also keeps each benchmark's time and counters, for the
-// ratio lines the benchmark programs print after the table.
+// ratio lines the benchmark programs print after the table; and one that prints
+// such lines for pairs of runs.
 //
 // Times are real time per iteration in nanoseconds, by run name (such as
 // "EventBroadcast/10"). With repetitions the median is kept (for counters too);
@@ -14,6 +15,7 @@
 #include <set>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 class FTimeKeepingReporter : public benchmark::ConsoleReporter
@@ -73,4 +75,60 @@ private:
     std::map<std::string, double> Times;
     std::map<std::string, std::map<std::string, double>> Counters;
     std::set<std::string> Medians;
+};
+
+// The console table, then one line per pair of runs: the figure's time, its
+// baseline's, the ratio and, when a counter is named, the figure's value of it
+// (such as "allocs", per iteration).
+class FPairRatioReporter final : public FTimeKeepingReporter
+{
+public:
+    struct FPair
+    {
+        std::string Figure;
+        std::string Baseline;
+    };
+
+    explicit FPairRatioReporter(std::vector<FPair> InPairs, std::string InCounter = std::string())
+        : Pairs(std::move(InPairs)), Counter(std::move(InCounter))
+    {
+    }
+
+    void Finalize() override
+    {
+        FTimeKeepingReporter::Finalize();
+        std::printf("\n%-24s %12s %-20s %12s %8s", "figure", "ns", "baseline", "ns", "ratio");
+        if (Counter.empty())
+        {
+            std::printf("\n");
+        }
+        else
+        {
+            std::printf(" %14s\n", (Counter + "/iteration").c_str());
+        }
+        for (const FPair& Pair : Pairs)
+        {
+            const double Figure = GetTime(Pair.Figure);
+            const double Baseline = GetTime(Pair.Baseline);
+            if (Figure < 0.0 || Baseline <= 0.0)
+            {
+                continue;
+            }
+            std::printf("%-24s %12.2f %-20s %12.2f %7.2fx", Pair.Figure.c_str(), Figure,
+                        Pair.Baseline.c_str(), Baseline, Figure / Baseline);
+            if (Counter.empty())
+            {
+                std::printf("\n");
+            }
+            else
+            {
+                std::printf(" %14.1f\n", GetCounter(Pair.Figure, Counter));
+            }
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    std::vector<FPair> Pairs;
+    std::string Counter;
 };

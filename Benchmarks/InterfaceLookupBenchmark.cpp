@@ -150,42 +150,6 @@ void VirtualCalls(benchmark::State& State)
     }
 }
 
-struct FPair
-{
-    std::string Lookup;
-    std::string Baseline;
-};
-
-// The table, then one line per lookup: its time, its baseline's, the ratio and
-// the allocations per lookup.
-class FRatioReporter final : public FTimeKeepingReporter
-{
-public:
-    explicit FRatioReporter(std::vector<FPair> InPairs) : Pairs(std::move(InPairs)) {}
-
-    void Finalize() override
-    {
-        FTimeKeepingReporter::Finalize();
-        std::printf("\n%-24s %10s %-18s %10s %8s %14s\n", "lookup", "ns", "baseline", "ns", "ratio",
-                    "allocs/lookup");
-        for (const FPair& Pair : Pairs)
-        {
-            const double Lookup = GetTime(Pair.Lookup);
-            const double Baseline = GetTime(Pair.Baseline);
-            if (Lookup < 0.0 || Baseline <= 0.0)
-            {
-                continue;
-            }
-            std::printf("%-24s %10.2f %-18s %10.2f %7.2fx %14.1f\n", Pair.Lookup.c_str(), Lookup,
-                        Pair.Baseline.c_str(), Baseline, Lookup / Baseline,
-                        GetCounter(Pair.Lookup, "allocs"));
-        }
-        std::fflush(stdout);
-    }
-
-private:
-    std::vector<FPair> Pairs;
-};
 } // namespace
 
 int main(int argc, char** argv)
@@ -201,9 +165,11 @@ int main(int argc, char** argv)
     {
         benchmark::RegisterBenchmark("VirtualCalls", VirtualCalls)->Arg(NumCalls);
     }
-    FRatioReporter Reporter({{"GetAuthInterface", "VirtualCalls/3"},
-                             {"GetPrivilegesInterface", "VirtualCalls/9"},
-                             {"Get<IPrivileges>", "VirtualCalls/8"}});
+    FPairRatioReporter Reporter(
+        std::vector<FPairRatioReporter::FPair>{{"GetAuthInterface", "VirtualCalls/3"},
+                                               {"GetPrivilegesInterface", "VirtualCalls/9"},
+                                               {"Get<IPrivileges>", "VirtualCalls/8"}},
+        "allocs");
     benchmark::RunSpecifiedBenchmarks(&Reporter);
     benchmark::Shutdown();
     return 0;

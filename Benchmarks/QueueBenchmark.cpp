@@ -203,42 +203,6 @@ void DirectCalls(benchmark::State& State)
     }
 }
 
-// --- Ratios ------------------------------------------------------------------
-
-struct FPair
-{
-    std::string Figure;
-    std::string Baseline;
-};
-
-// The console table, then one line per pair: figure time, baseline time,
-// ratio.
-class FRatioReporter final : public FTimeKeepingReporter
-{
-public:
-    explicit FRatioReporter(std::vector<FPair> InPairs) : Pairs(std::move(InPairs)) {}
-
-    void Finalize() override
-    {
-        FTimeKeepingReporter::Finalize();
-        std::printf("\n%-14s %12s %-20s %12s %8s\n", "figure", "ns", "baseline", "ns", "ratio");
-        for (const FPair& Pair : Pairs)
-        {
-            const double Figure = GetTime(Pair.Figure);
-            const double Baseline = GetTime(Pair.Baseline);
-            if (Figure < 0.0 || Baseline <= 0.0)
-            {
-                continue;
-            }
-            std::printf("%-14s %12.2f %-20s %12.2f %7.2fx\n", Pair.Figure.c_str(), Figure,
-                        Pair.Baseline.c_str(), Baseline, Figure / Baseline);
-        }
-        std::fflush(stdout);
-    }
-
-private:
-    std::vector<FPair> Pairs;
-};
 } // namespace
 
 int main(int argc, char** argv)
@@ -252,7 +216,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("IdleFrame", IdleFrame);
     benchmark::RegisterBenchmark("DirectCalls", DirectCalls);
     benchmark::RegisterBenchmark("QueuedChain", QueuedChain);
-    FRatioReporter Reporter({{"IdleFrame", "EightVirtualCalls"}, {"QueuedChain", "DirectCalls"}});
+    FPairRatioReporter Reporter(std::vector<FPairRatioReporter::FPair>{{"IdleFrame", "EightVirtualCalls"},
+                                                                       {"QueuedChain", "DirectCalls"}});
     benchmark::RunSpecifiedBenchmarks(&Reporter);
     benchmark::Shutdown();
     return 0;
