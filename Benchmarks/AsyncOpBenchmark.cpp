@@ -293,7 +293,8 @@ public:
         const double Bare = GetTime("BM_DefaultAsyncCallWithoutSections");
         if (Bare >= 0.0)
         {
-            std::printf("  of which the settings sections: %.1f ns, %.1f allocations\n", Call - Bare,
+            std::printf("  of which the component level (its sections included): %.1f ns, %.1f allocations\n",
+                        Call - Bare,
                         GetCounter("BM_DefaultAsyncCall", "allocs") -
                             GetCounter("BM_DefaultAsyncCallWithoutSections", "allocs"));
         }

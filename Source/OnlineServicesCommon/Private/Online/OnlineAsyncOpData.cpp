@@ -73,10 +73,14 @@ FOnlineAsyncOpData::FEntry* FOnlineAsyncOpData::AllocateEntry(const Private::FOn
                                                               const FString& Name, uint32 NameHash,
                                                               size_t HolderSize, size_t HolderAlignment)
 {
+    // Alignments are powers of two.
+    const auto RoundUp = [](size_t Offset, size_t Multiple)
+    {
+        return (Offset + Multiple - 1) & ~(Multiple - 1);
+    };
     const size_t Alignment = std::max(alignof(FEntry), HolderAlignment);
-    const size_t HolderOffset = (sizeof(FEntry) + HolderAlignment - 1) / HolderAlignment * HolderAlignment;
-    const size_t NameOffset =
-        (HolderOffset + HolderSize + alignof(TCHAR) - 1) / alignof(TCHAR) * alignof(TCHAR);
+    const size_t HolderOffset = RoundUp(sizeof(FEntry), HolderAlignment);
+    const size_t NameOffset = RoundUp(HolderOffset + HolderSize, alignof(TCHAR));
     const size_t NameLength = static_cast<size_t>(Name.Len());
     const size_t Size = NameOffset + (NameLength + 1) * sizeof(TCHAR);
     void* const Memory = Alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__
