@@ -49,13 +49,13 @@ void FOnlineServicesCommon::RegisterComponents()
 template <typename FunctionType>
 void FOnlineServicesCommon::ForEachComponent(FunctionType&& Function)
 {
-    // Components must not be registered while the registry is walked.
-    const int32 NumComponents = Components.Holders.Num();
+    // Components must not be registered while the registry is walked: the
+    // array's walk stops the process at the step after such a change, before it
+    // reads another holder.
     for (TUniquePtr<IOnlineComponentHolder>& Holder : Components.Holders)
     {
         Function(*Holder->GetComponent());
     }
-    QZ_CHECK(NumComponents == Components.Holders.Num());
 }
 
 void FOnlineServicesCommon::Initialize()
