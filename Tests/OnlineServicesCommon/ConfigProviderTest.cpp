@@ -212,4 +212,24 @@ TEST_F(FIniFileTest, SampleRecordLoadsFromTheTestSection)
     EXPECT_TRUE(Record.String.Equals(TEXT("Hello"), ECase::Sensitive));
     EXPECT_EQ(Record.IntArray, (TArray<int32>{1, 2, 0}));
 }
+
+TEST_F(FIniFileTest, BoolListElementsAreReferencesIntoTheList)
+{
+    const FString File = Write("[Flags]\nOn=true\n+On=no\n+On=1\n");
+    FOnlineConfigProviderGConfig Provider(File);
+    TArray<bool> Read;
+    ASSERT_EQ(Provider.GetValue(TEXT("Flags"), TEXT("On"), Read), 3);
+    const TArray<bool>& Flags = Read;
+    const bool& First = Flags[0];
+    EXPECT_EQ(&First, Flags.GetData());
+    EXPECT_TRUE(First);
+    EXPECT_FALSE(Flags[1]);
+    EXPECT_TRUE(Flags.Last());
+    int32 NumTrue = 0;
+    for (const bool& Flag : Flags)
+    {
+        NumTrue += Flag ? 1 : 0;
+    }
+    EXPECT_EQ(NumTrue, 2);
+}
 } // namespace
