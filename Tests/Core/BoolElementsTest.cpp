@@ -198,6 +198,7 @@ TEST(BoolElementsTest, EveryMemberKeepsTheValuesAVectorWould)
         const bool bHasTrue = std::find(Model.begin(), Model.end(), true) != Model.end();
         ASSERT_EQ(Array.Contains(true), bHasTrue);
         ASSERT_EQ(Array.Find(true) != NoIndex, bHasTrue);
+        ASSERT_EQ(std::count(Array.begin(), Array.end(), true), std::count(Model.begin(), Model.end(), 1));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <concepts>
+#include <iterator>
 #include <utility>
 
 namespace QzTest
@@ -97,6 +98,8 @@ static_assert(std::equality_comparable<TArray<FMoveOnly>> &&
               !std::equality_comparable<TArray<FOpaqueMoveOnly>>);
 static_assert(!std::equality_comparable<TMap<int32, FOpaqueMoveOnly>>);
 static_assert(!std::equality_comparable<TOptional<FOpaqueMoveOnly>>);
+static_assert(std::random_access_iterator<TArray<bool>::iterator>);
+static_assert(std::random_access_iterator<TArray<FMoveOnly>::const_iterator>);
 
 TEST(ContainerInstantiationTest, MoveOnlyElementsMoveThroughEveryContainer)
 {

@@ -25,6 +25,7 @@
 #include "Core/CoreTypes.h"
 
 #include <algorithm>
+#include <compare>
 #include <concepts>
 #include <cstddef>
 #include <initializer_list>
@@ -38,13 +39,14 @@ inline constexpr int32 NoIndex = -1;
 
 namespace QzArrayDetail
 {
-// An iterator of a walk over an array: the array and an index. Each step checks
-// that the array still holds the number of elements it held when the walk began.
+// An iterator of a walk over an array: the array and an index. Every move
+// checks that the array still holds the number of elements it held when the
+// iterator was made. Random-access, so that the standard algorithms take it.
 template <typename ArrayType, typename ElementType>
 class TWalkIterator
 {
 public:
-    using iterator_category = std::forward_iterator_tag;
+    using iterator_category = std::random_access_iterator_tag;
     using value_type = std::remove_cv_t<ElementType>;
     using difference_type = std::ptrdiff_t;
     using pointer = ElementType*;
@@ -58,19 +60,39 @@ public:
 
     ElementType& operator*() const { return Array->GetData()[Index]; }
     ElementType* operator->() const { return Array->GetData() + Index; }
-    TWalkIterator& operator++()
+    ElementType& operator[](difference_type Offset) const { return *(*this + Offset); }
+
+    TWalkIterator& operator+=(difference_type Offset)
     {
         QZ_CHECK_WALK(Array->Num() == NumAtStart);
-        ++Index;
+        Index += static_cast<int32>(Offset);
         return *this;
     }
+    TWalkIterator& operator-=(difference_type Offset) { return *this += -Offset; }
+    TWalkIterator& operator++() { return *this += 1; }
+    TWalkIterator& operator--() { return *this -= 1; }
     TWalkIterator operator++(int)
     {
         TWalkIterator Before = *this;
-        ++*this;
+        *this += 1;
         return Before;
     }
+    TWalkIterator operator--(int)
+    {
+        TWalkIterator Before = *this;
+        *this -= 1;
+        return Before;
+    }
+    friend TWalkIterator operator+(TWalkIterator It, difference_type Offset) { return It += Offset; }
+    friend TWalkIterator operator+(difference_type Offset, TWalkIterator It) { return It += Offset; }
+    friend TWalkIterator operator-(TWalkIterator It, difference_type Offset) { return It -= Offset; }
+    friend difference_type operator-(const TWalkIterator& A, const TWalkIterator& B)
+    {
+        return A.Index - B.Index;
+    }
+
     bool operator==(const TWalkIterator& Other) const { return Index == Other.Index; }
+    std::strong_ordering operator<=>(const TWalkIterator& Other) const { return Index <=> Other.Index; }
 
 private:
     ArrayType* Array = nullptr;
