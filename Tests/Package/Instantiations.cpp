@@ -1,0 +1,143 @@
+// The public templates a back end instantiates, instantiated here in full:
+// explicit instantiations make the compilers check, and generate code for,
+// every member, not only the ones a program happens to call. Some warnings
+// (gcc's -Wmaybe-uninitialized, -Wreturn-local-addr) come only from generated
+// code at -O2, so this unit is built by the strict consumer build like the
+// rest. Nothing here runs.
+#include "Core/Array.h"
+#include "Core/Delegate.h"
+#include "Core/Future.h"
+#include "Core/Map.h"
+#include "Core/MulticastDelegate.h"
+#include "Core/Name.h"
+#include "Core/Optional.h"
+#include "Core/SharedPointer.h"
+#include "Core/SpscQueue.h"
+#include "Online/Auth.h"
+#include "Online/Lobbies.h"
+#include "Online/LobbiesCommonTypes.h"
+#include "Online/OnlineAsyncOp.h"
+#include "Online/OnlineAsyncOpHandle.h"
+#include "Online/OnlineEvent.h"
+#include "Online/OnlineResult.h"
+
+#include <utility>
+
+using namespace QZ::Online;
+
+// Containers of the core for bool, whose standard counterparts change their
+// behaviour for it (std::vector<bool> holds bits, not bools).
+template class TArray<bool>;
+template class TMap<FName, bool>;
+template class TSet<bool>;
+template class TOptional<bool>;
+template class TSpscQueue<bool>;
+
+// Pointers, callables and delegates.
+template class TSharedRef<FAccountInfo>;
+template class TSharedPtr<const FLobby>;
+template class TWeakPtr<FAccountInfo>;
+template class TDelegateSingle<bool(float)>;
+template class TDelegateMulticast<void(const FLoginStatusChanged&)>;
+
+// Results, handles, operations and events.
+template class QZ::Online::TResult<int32, FOnlineError>;
+template class QZ::Online::TOnlineResult<FAuthLogin>;
+template class QZ::Online::TOnlineResult<FAuthGetAccountByPlatformUserId>;
+template class QZ::Online::TOnlineResult<FCreateLobby>;
+template class QZ::Online::TOnlineResult<FFindLobbies>;
+template class QZ::Online::TOnlineAsyncOpHandle<FAuthLogin>;
+template class QZ::Online::TOnlineAsyncOpHandle<FCreateLobby>;
+template class QZ::Online::TOnlineAsyncOp<FAuthLogin>;
+template class QZ::Online::TOnlineAsyncOp<FCreateLobby>;
+template class QZ::Online::TOnlineAsyncOpHandleState<FCreateLobby>;
+template class QZ::Online::TOnlineAsyncOpQueueEntry<FCreateLobby>;
+template class QZ::Online::TOnlineAsyncOpStep<FAccountIdHandle>;
+template class QZ::Online::TOnlineEvent<void(const FLoginStatusChanged&)>;
+template class QZ::Online::TOnlineEvent<void(const FLobbyJoined&)>;
+
+// A promise and its future, through their members: in an explicit
+// instantiation clang 14 also instantiates the members whose requires-clause
+// is false (the void-only Fulfil and Get of TAsyncPromise<int32> and
+// TAsyncFuture<int32>), which the language excludes.
+int32 UsePromise()
+{
+    TAsyncPromise<int32> Promise;
+    TAsyncFuture<int32> Future = Promise.TakeFuture();
+    int32 Seen = 0;
+    TAsyncFuture<void> Next = Future.Then([&Seen](int32 Value) { Seen = Value; });
+    Promise.Fulfil(1);
+    Next.Get();
+    return Seen;
+}
+
+// Containers of the core for a move-only type, through the members that do
+// not copy.
+int32 UseMoveOnlyContainers()
+{
+    TArray<TUniquePtr<int32>> Array;
+    Array.Add(MakeUnique<int32>(1));
+    Array.Emplace(MakeUnique<int32>(2));
+    Array.Insert(MakeUnique<int32>(0), 0);
+    TUniquePtr<int32> Last = Array.Pop();
+    Array.RemoveAtSwap(0);
+    Array.RemoveAll([](const TUniquePtr<int32>& Item) { return !Item; });
+    TArray<TUniquePtr<int32>> Moved = std::move(Array);
+    Moved.Append(TArray<TUniquePtr<int32>>());
+    int32 Sum = *Last + Moved.Num() + *Moved.Last() + *Moved[0];
+
+    TMap<FName, TUniquePtr<int32>> Map;
+    Map.Add(FName(TEXT("a")), MakeUnique<int32>(3));
+    Map.Emplace(FName(TEXT("b")), MakeUnique<int32>(4));
+    if (TUniquePtr<int32>* Found = Map.Find(FName(TEXT("a"))))
+    {
+        Sum += **Found;
+    }
+    for (const auto& Pair : Map)
+    {
+        Sum += *Pair.Value;
+    }
+    TUniquePtr<int32> Removed;
+    Map.RemoveAndCopyValue(FName(TEXT("b")), Removed);
+    Map.Remove(FName(TEXT("a")));
+
+    TOptional<TUniquePtr<int32>> Optional(MakeUnique<int32>(5));
+    Sum += **Optional;
+    Optional.Emplace(MakeUnique<int32>(6));
+    Optional.Reset();
+
+    TSpscQueue<TUniquePtr<int32>> Queue;
+    Queue.Enqueue(MakeUnique<int32>(7));
+    TUniquePtr<int32> Dequeued;
+    if (Queue.Dequeue(Dequeued))
+    {
+        Sum += *Dequeued;
+    }
+    return Sum;
+}
+
+// A multi-step operation as a back end writes one: a value step, a step that
+// takes it, queued on a serial queue.
+TOnlineAsyncOpHandle<FAuthLogout> ChainSteps(TOnlineAsyncOp<FAuthLogout>& Op, FOnlineAsyncOpQueue& Queue)
+{
+    Op.Then([](TOnlineAsyncOp<FAuthLogout>& Operation) { return Operation.SharedState->Params.LocalUserId; },
+            EOnlineAsyncExecutionPolicy::GameThread)
+        .Then([](TOnlineAsyncOp<FAuthLogout>&, FAccountIdHandle& AccountId)
+              { return MakeFulfilledFuture(AccountId.IsValid()); },
+              EOnlineAsyncExecutionPolicy::GameThread)
+        .Then(
+            [](TOnlineAsyncOp<FAuthLogout>& Operation, bool& bValid)
+            {
+                if (bValid)
+                {
+                    Operation.SetResult(FAuthLogout::Result{});
+                }
+                else
+                {
+                    Operation.SetError(FOnlineError(1, nullptr));
+                }
+            },
+            EOnlineAsyncExecutionPolicy::GameThread);
+    Op.Enqueue(Queue);
+    return Op.GetHandle();
+}
