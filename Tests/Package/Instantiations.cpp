@@ -21,7 +21,10 @@
 #include "Online/OnlineEvent.h"
 #include "Online/OnlineResult.h"
 
+#include <optional>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 using namespace QZ::Online;
 
@@ -55,6 +58,52 @@ template class QZ::Online::TOnlineAsyncOpQueueEntry<FCreateLobby>;
 template class QZ::Online::TOnlineAsyncOpStep<FAccountIdHandle>;
 template class QZ::Online::TOnlineEvent<void(const FLoginStatusChanged&)>;
 template class QZ::Online::TOnlineEvent<void(const FLobbyJoined&)>;
+
+// Results in both alternatives, copied, moved, assigned and destroyed, also
+// inside std::optional and std::vector: the code in which gcc reports
+// -Wmaybe-uninitialized from a std::variant's destructor when it cannot follow
+// which alternative is held. One record of each shape: a shared reference, a
+// string with a nested variant, an array of shared references, nothing.
+template <typename Op>
+TOnlineResult<Op> MakeResult(bool bOk)
+{
+    if constexpr (std::is_default_constructible_v<typename Op::Result>)
+    {
+        if (bOk)
+        {
+            return typename Op::Result{};
+        }
+    }
+    return FOnlineError(1, nullptr);
+}
+
+template <typename Op>
+int32 ExerciseResult(bool bOk)
+{
+    TOnlineResult<Op> First = MakeResult<Op>(bOk);
+    TOnlineResult<Op> Copy = First;
+    TOnlineResult<Op> Moved = std::move(First);
+    Copy = Moved;
+    Moved = MakeResult<Op>(!bOk);
+    std::optional<TOnlineResult<Op>> Optional;
+    Optional = Copy;
+    Optional.emplace(Moved);
+    std::vector<TOnlineResult<Op>> Results;
+    Results.push_back(Copy);
+    Results.push_back(std::move(Moved));
+    int32 NumOk = Optional->IsOk() ? 1 : 0;
+    for (const TOnlineResult<Op>& Result : Results)
+    {
+        NumOk += Result.IsOk() ? 1 : 0;
+    }
+    return NumOk;
+}
+
+int32 ExerciseResults(bool bOk)
+{
+    return ExerciseResult<FAuthLogin>(bOk) + ExerciseResult<FAuthGenerateAuthToken>(bOk) +
+           ExerciseResult<FFindLobbies>(bOk) + ExerciseResult<FLeaveLobby>(bOk);
+}
 
 // A promise and its future, through their members: in an explicit
 // instantiation clang 14 also instantiates the members whose requires-clause
