@@ -67,6 +67,21 @@ FClientLobbyData* FExampleLobbies::FindLobby(FLobbyIdHandle LobbyId)
     return Lobby ? Lobby->get() : nullptr;
 }
 
+TResult<FClientLobbyData*, FOnlineError> FExampleLobbies::FindLobbyOfMember(FLobbyIdHandle LobbyId,
+                                                                            FAccountIdHandle AccountId)
+{
+    FClientLobbyData* Lobby = FindLobby(LobbyId);
+    if (!Lobby)
+    {
+        return Errors::RequestFailure();
+    }
+    if (!Lobby->GetMemberData(AccountId))
+    {
+        return Errors::InvalidUser();
+    }
+    return Lobby;
+}
+
 TOnlineAsyncOpHandle<FCreateLobby> FExampleLobbies::CreateLobby(FCreateLobby::Params&& Params)
 {
     TSharedRef<TOnlineAsyncOp<FCreateLobby>> Op = GetOp<FCreateLobby>(std::move(Params));
@@ -152,15 +167,12 @@ TOnlineAsyncOpHandle<FLeaveLobby> FExampleLobbies::LeaveLobby(FLeaveLobby::Param
 {
     TSharedRef<TOnlineAsyncOp<FLeaveLobby>> Op = GetOp<FLeaveLobby>(std::move(Params));
     const FLeaveLobby::Params& Request = Op->SharedState->Params;
-    FClientLobbyData* Lobby = FindLobby(Request.LobbyId);
-    if (!Lobby)
+    TResult<FClientLobbyData*, FOnlineError> Found = FindLobbyOfMember(Request.LobbyId, Request.LocalUserId);
+    if (Found.IsError())
     {
-        return Fail(*Op, Errors::RequestFailure());
+        return Fail(*Op, std::move(Found.GetErrorValue()));
     }
-    if (!Lobby->GetMemberData(Request.LocalUserId))
-    {
-        return Fail(*Op, Errors::InvalidUser());
-    }
+    FClientLobbyData* Lobby = Found.GetOkValue();
 
     // OnLobbyMemberLeft; when the last local member leaves, the lobby data
     // tears down: the other members leave, then OnLobbyLeft.
@@ -215,13 +227,12 @@ FExampleLobbies::InviteLobbyMember(FInviteLobbyMember::Params&& Params)
 {
     TSharedRef<TOnlineAsyncOp<FInviteLobbyMember>> Op = GetOp<FInviteLobbyMember>(std::move(Params));
     const FInviteLobbyMember::Params& Request = Op->SharedState->Params;
-    FClientLobbyData* Lobby = FindLobby(Request.LobbyId);
-    if (!Lobby)
+    TResult<FClientLobbyData*, FOnlineError> Found = FindLobbyOfMember(Request.LobbyId, Request.LocalUserId);
+    if (Found.IsError())
     {
-        return Fail(*Op, Errors::RequestFailure());
+        return Fail(*Op, std::move(Found.GetErrorValue()));
     }
-    if (!Lobby->GetMemberData(Request.LocalUserId) || !Request.TargetUserId.IsValid() ||
-        Lobby->GetMemberData(Request.TargetUserId))
+    if (!Request.TargetUserId.IsValid() || Found.GetOkValue()->GetMemberData(Request.TargetUserId))
     {
         return Fail(*Op, Errors::InvalidUser());
     }
@@ -251,12 +262,13 @@ TOnlineAsyncOpHandle<FModifyLobbyAttributes>
 FExampleLobbies::ModifyLobbyAttributes(FModifyLobbyAttributes::Params&& Params)
 {
     TSharedRef<TOnlineAsyncOp<FModifyLobbyAttributes>> Op = GetOp<FModifyLobbyAttributes>(std::move(Params));
-    FModifyLobbyAttributes::Params& Request = Op->SharedState->Params;
-    FClientLobbyData* Lobby = FindLobby(Request.LobbyId);
-    if (!Lobby)
+    const FModifyLobbyAttributes::Params& Request = Op->SharedState->Params;
+    TResult<FClientLobbyData*, FOnlineError> Found = FindLobbyOfMember(Request.LobbyId, Request.LocalUserId);
+    if (Found.IsError())
     {
-        return Fail(*Op, Errors::RequestFailure());
+        return Fail(*Op, std::move(Found.GetErrorValue()));
     }
+    FClientLobbyData* Lobby = Found.GetOkValue();
     if (Lobby->GetPublicData().OwnerAccountId != Request.LocalUserId)
     {
         return Fail(*Op, Errors::InvalidUser());
@@ -275,18 +287,15 @@ FExampleLobbies::ModifyLobbyMemberAttributes(FModifyLobbyMemberAttributes::Param
 {
     TSharedRef<TOnlineAsyncOp<FModifyLobbyMemberAttributes>> Op =
         GetOp<FModifyLobbyMemberAttributes>(std::move(Params));
-    FModifyLobbyMemberAttributes::Params& Request = Op->SharedState->Params;
-    FClientLobbyData* Lobby = FindLobby(Request.LobbyId);
-    if (!Lobby)
-    {
-        return Fail(*Op, Errors::RequestFailure());
-    }
+    const FModifyLobbyMemberAttributes::Params& Request = Op->SharedState->Params;
     // Checked first: member changes for an account that is not a member would
     // make it join.
-    if (!Lobby->GetMemberData(Request.LocalUserId))
+    TResult<FClientLobbyData*, FOnlineError> Found = FindLobbyOfMember(Request.LobbyId, Request.LocalUserId);
+    if (Found.IsError())
     {
-        return Fail(*Op, Errors::InvalidUser());
+        return Fail(*Op, std::move(Found.GetErrorValue()));
     }
+    FClientLobbyData* Lobby = Found.GetOkValue();
 
     // OnLobbyMemberAttributesChanged with the keys whose value changed.
     FClientLobbyDataChanges Changes;

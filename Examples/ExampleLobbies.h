@@ -80,6 +80,11 @@ private:
 
     // The lobby, or null.
     QZ::Online::FClientLobbyData* FindLobby(QZ::Online::FLobbyIdHandle LobbyId);
+    // The lobby when AccountId is one of its members; otherwise
+    // Errors::RequestFailure() for a lobby that does not exist and
+    // Errors::InvalidUser() for an account that is not a member.
+    QZ::Online::TResult<QZ::Online::FClientLobbyData*, QZ::Online::FOnlineError>
+    FindLobbyOfMember(QZ::Online::FLobbyIdHandle LobbyId, QZ::Online::FAccountIdHandle AccountId);
 
     uint32 NextLobbyNumber = 1;
     TMap<QZ::Online::FLobbyIdHandle, TUniquePtr<QZ::Online::FClientLobbyData>> Lobbies;
