@@ -138,6 +138,12 @@ function(qz_check_compile_commands Name BuildDir)
         message(FATAL_ERROR "package test: ${Name} compiles ${_file} without ${_flag}:\n${_command}")
       endif()
     endforeach()
+    # No warning is switched off, except gcc's known false positive in the one
+    # unit that shows it (Tests/Package/CMakeLists.txt).
+    string(REPLACE "-Wno-error=free-nonheap-object" "" _without_known "${_command}")
+    if(_without_known MATCHES " -Wno-| -w ")
+      message(FATAL_ERROR "package test: ${Name} switches a warning off for ${_file}:\n${_command}")
+    endif()
     string(FIND "${_command}" "-isystem" _system_at)
     string(FIND "${_command}" "-I${_prefix}/include/qz/" _include_at)
     if(NOT _system_at EQUAL -1 OR _include_at EQUAL -1)
