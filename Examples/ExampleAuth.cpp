@@ -5,6 +5,7 @@
 #include "Online/OnlineMeta.h"
 #include "Online/OnlineServicesLog.h"
 
+#include <algorithm>
 #include <utility>
 #include <variant>
 
@@ -41,7 +42,7 @@ void FExampleAuth::LoadConfig()
                TEXT("[FExampleAuth::LoadConfig] %d account ids but %d account tokens; accounts without both "
                     "are ignored"),
                Config.AccountIds.Num(), Config.AccountTokens.Num());
-        NumAccounts = NumAccounts < Config.AccountTokens.Num() ? NumAccounts : Config.AccountTokens.Num();
+        NumAccounts = std::min(NumAccounts, Config.AccountTokens.Num());
     }
     for (int32 Index = 0; Index < NumAccounts; ++Index)
     {
