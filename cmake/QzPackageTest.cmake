@@ -56,6 +56,7 @@ qz_step("install" ${CMAKE_COMMAND} --install ${QZ_BUILD_DIR} --prefix ${_prefix}
 # The install tree: one include root per module holding every public file, the
 # shared libraries, and the package's config, version and targets files.
 set(_missing "")
+set(_num_public_headers 0)
 foreach(_module ${QZ_MODULES})
   set(_include_root ${_prefix}/include/qz/${_module})
   if(NOT IS_DIRECTORY ${_include_root})
@@ -64,6 +65,9 @@ foreach(_module ${QZ_MODULES})
   set(_public ${QZ_SOURCE_DIR}/Source/${_module}/Public)
   if(IS_DIRECTORY ${_public})
     file(GLOB_RECURSE _files RELATIVE ${_public} ${_public}/*)
+    file(GLOB_RECURSE _headers ${_public}/*.h)
+    list(LENGTH _headers _num_module_headers)
+    math(EXPR _num_public_headers "${_num_public_headers} + ${_num_module_headers}")
     foreach(_file ${_files})
       if(NOT EXISTS ${_include_root}/${_file})
         list(APPEND _missing "include/qz/${_module}/${_file}")
@@ -120,8 +124,9 @@ endif()
 set(_strict_flags -Wall -Wextra -Wpedantic -Werror)
 list(JOIN _strict_flags " " _strict_flags_text)
 
-# Every compile command of a consumer build carries the strict flags and -O2,
-# and takes the installed headers from the prefix as ordinary include paths.
+# Every compile command of a consumer build carries the strict flags, -O2 and
+# ISO C++20, and takes the installed headers from the prefix as ordinary include
+# paths.
 function(qz_check_compile_commands Name BuildDir)
   file(READ ${BuildDir}/compile_commands.json _json)
   string(JSON _count LENGTH "${_json}")
@@ -132,7 +137,7 @@ function(qz_check_compile_commands Name BuildDir)
   foreach(_index RANGE ${_last})
     string(JSON _command GET "${_json}" ${_index} command)
     string(JSON _file GET "${_json}" ${_index} file)
-    foreach(_flag ${_strict_flags} -O2)
+    foreach(_flag ${_strict_flags} -O2 -std=c++20)
       string(FIND " ${_command} " " ${_flag} " _at)
       if(_at EQUAL -1)
         message(FATAL_ERROR "package test: ${Name} compiles ${_file} without ${_flag}:\n${_command}")
@@ -155,7 +160,8 @@ function(qz_check_compile_commands Name BuildDir)
 endfunction()
 
 # Configures and builds the project in SourceDir against the prefix alone, with
-# Compiler and the strict flags, in QZ_WORK_DIR/Name.
+# Compiler and the strict flags, in QZ_WORK_DIR/Name; further arguments are
+# passed to the configure step.
 function(qz_build_consumer Name Compiler SourceDir)
   set(_build ${QZ_WORK_DIR}/${Name})
   set(_args
@@ -166,11 +172,11 @@ function(qz_build_consumer Name Compiler SourceDir)
     -DCMAKE_BUILD_TYPE=Release
     "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
     "-DCMAKE_CXX_FLAGS=${_strict_flags_text}"
+    -DCMAKE_CXX_EXTENSIONS=OFF
     -DCMAKE_NO_SYSTEM_FROM_IMPORTED=ON
     -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
     -DCMAKE_PREFIX_PATH=${_prefix}
-    -DQZ_EXPECTED_VERSION=${QZ_VERSION}
-    "-DQZ_MODULES=${QZ_MODULES}"
+    ${ARGN}
     # Only the scratch prefix may satisfy find_package.
     -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
     -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF)
@@ -189,7 +195,18 @@ foreach(_compiler gcc clang)
     set(_cxx ${QZ_CLANG_CXX})
   endif()
 
-  qz_build_consumer(consumer-${_compiler} ${_cxx} ${QZ_SOURCE_DIR}/Tests/Package)
+  # The module list travels with "," between the names: a ";" would split the
+  # argument.
+  string(REPLACE ";" "," _module_names "${QZ_MODULES}")
+  qz_build_consumer(consumer-${_compiler} ${_cxx} ${QZ_SOURCE_DIR}/Tests/Package
+    -DQZ_EXPECTED_VERSION=${QZ_VERSION} -DQZ_MODULES=${_module_names})
+  # AllHeaders.cpp includes every public header of every module.
+  file(STRINGS ${QZ_WORK_DIR}/consumer-${_compiler}/AllHeaders.cpp _includes REGEX "^#include ")
+  list(LENGTH _includes _num_includes)
+  if(NOT _num_includes EQUAL _num_public_headers)
+    message(FATAL_ERROR "package test: AllHeaders.cpp includes ${_num_includes} headers, "
+      "the modules have ${_num_public_headers}")
+  endif()
   qz_step("consumer-${_compiler}: run" ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH
     ${QZ_WORK_DIR}/consumer-${_compiler}/PackageConsumer)
 
