@@ -61,6 +61,29 @@ std::string DescribeNow(TOnlineAsyncOpHandle<Op> Handle)
     return Answer->Result ? Describe(*Answer->Result) : "not complete";
 }
 
+template <typename ParamsType>
+ParamsType UserAndLobby(FAccountIdHandle User, FLobbyIdHandle Lobby)
+{
+    ParamsType Params;
+    Params.LocalUserId = User;
+    Params.LobbyId = Lobby;
+    return Params;
+}
+
+// A call of one lobby operation with Params, described by what its handle got
+// at once.
+template <typename Op>
+std::function<std::string(FExampleLobbies&)>
+Call(TOnlineAsyncOpHandle<Op> (FExampleLobbies::*Operation)(typename Op::Params&&),
+     typename Op::Params Params)
+{
+    return [Operation, Params](FExampleLobbies& Component)
+    {
+        typename Op::Params Copy = Params;
+        return DescribeNow((Component.*Operation)(std::move(Copy)));
+    };
+}
+
 class ExampleBackEndTest : public ::testing::Test
 {
 protected:
@@ -224,80 +247,48 @@ TEST_F(ExampleBackEndTest, RefusesLobbyCallsWithTheirDocumentedErrors)
         std::function<std::string(FExampleLobbies&)> Call;
         std::string Expected;
     };
-    const auto Join = [](FAccountIdHandle User, FLobbyIdHandle Lobby)
+    const auto Invite = [this](FAccountIdHandle User, FAccountIdHandle Target)
     {
-        return [User, Lobby](FExampleLobbies& Component)
-        {
-            FJoinLobby::Params Params;
-            Params.LocalUserId = User;
-            Params.LobbyId = Lobby;
-            return DescribeNow(Component.JoinLobby(std::move(Params)));
-        };
+        FInviteLobbyMember::Params Params = UserAndLobby<FInviteLobbyMember::Params>(User, LobbyId);
+        Params.TargetUserId = Target;
+        return Params;
     };
-    const auto Leave = [](FAccountIdHandle User, FLobbyIdHandle Lobby)
+    const auto ChangeAttributes = [this](FAccountIdHandle User)
     {
-        return [User, Lobby](FExampleLobbies& Component)
-        {
-            FLeaveLobby::Params Params;
-            Params.LocalUserId = User;
-            Params.LobbyId = Lobby;
-            return DescribeNow(Component.LeaveLobby(std::move(Params)));
-        };
+        FModifyLobbyAttributes::Params Params = UserAndLobby<FModifyLobbyAttributes::Params>(User, LobbyId);
+        Params.MutatedAttributes.Add(FName(TEXT("key")), FLobbyVariant(TEXT("value")));
+        return Params;
     };
-    const auto ModifyAttributes = [](FAccountIdHandle User, FLobbyIdHandle Lobby)
-    {
-        return [User, Lobby](FExampleLobbies& Component)
-        {
-            FModifyLobbyAttributes::Params Params;
-            Params.LocalUserId = User;
-            Params.LobbyId = Lobby;
-            Params.MutatedAttributes.Add(FName(TEXT("key")), FLobbyVariant(FString(TEXT("value"))));
-            return DescribeNow(Component.ModifyLobbyAttributes(std::move(Params)));
-        };
-    };
-    const auto ModifyMember = [](FAccountIdHandle User, FLobbyIdHandle Lobby)
-    {
-        return [User, Lobby](FExampleLobbies& Component)
-        {
-            FModifyLobbyMemberAttributes::Params Params;
-            Params.LocalUserId = User;
-            Params.LobbyId = Lobby;
-            return DescribeNow(Component.ModifyLobbyMemberAttributes(std::move(Params)));
-        };
-    };
-    const auto Invite = [](FAccountIdHandle User, FAccountIdHandle Target, FLobbyIdHandle Lobby)
-    {
-        return [User, Target, Lobby](FExampleLobbies& Component)
-        {
-            FInviteLobbyMember::Params Params;
-            Params.LocalUserId = User;
-            Params.LobbyId = Lobby;
-            Params.TargetUserId = Target;
-            return DescribeNow(Component.InviteLobbyMember(std::move(Params)));
-        };
-    };
-    const auto FindGreater = [](FExampleLobbies& Component)
-    {
-        FFindLobbies::Params Params;
-        Params.Filters.Add(
-            FLobbySearchFilter{FName(TEXT("key")), ELobbyComparison::Greater, FLobbyVariant()});
-        return DescribeNow(Component.FindLobbies(std::move(Params)));
-    };
+    FFindLobbies::Params FindGreater;
+    FindGreater.Filters.Add(
+        FLobbySearchFilter{FName(TEXT("key")), ELobbyComparison::Greater, FLobbyVariant()});
+    using FJoin = FJoinLobby::Params;
+    using FLeave = FLeaveLobby::Params;
+    using FChangeMember = FModifyLobbyMemberAttributes::Params;
 
     // In order: User2 is not a member until the join near the end.
     const FCase Cases[] = {
-        {"join a lobby that does not exist", Join(User2, NoLobby), RequestFailure},
-        {"leave a lobby that does not exist", Leave(User1, NoLobby), RequestFailure},
-        {"leave as a non-member", Leave(User2, LobbyId), InvalidUser},
-        {"change a non-member's attributes", ModifyMember(User2, LobbyId), InvalidUser},
-        {"invite as a non-member", Invite(User2, User1, LobbyId), InvalidUser},
-        {"invite a member", Invite(User1, User1, LobbyId), InvalidUser},
-        {"join as a member", Join(User1, LobbyId), InvalidUser},
-        {"compare with Greater", FindGreater, Describe(Errors::NotImplemented())},
-        {"join", Join(User2, LobbyId), "ok"},
-        {"change the lobby's attributes as a member that does not own it", ModifyAttributes(User2, LobbyId),
+        {"join a lobby that does not exist",
+         Call(&FExampleLobbies::JoinLobby, UserAndLobby<FJoin>(User2, NoLobby)), RequestFailure},
+        {"leave a lobby that does not exist",
+         Call(&FExampleLobbies::LeaveLobby, UserAndLobby<FLeave>(User1, NoLobby)), RequestFailure},
+        {"leave as a non-member", Call(&FExampleLobbies::LeaveLobby, UserAndLobby<FLeave>(User2, LobbyId)),
          InvalidUser},
-        {"change the lobby's attributes as its owner", ModifyAttributes(User1, LobbyId), "ok"},
+        {"change a non-member's attributes",
+         Call(&FExampleLobbies::ModifyLobbyMemberAttributes, UserAndLobby<FChangeMember>(User2, LobbyId)),
+         InvalidUser},
+        {"invite as a non-member", Call(&FExampleLobbies::InviteLobbyMember, Invite(User2, User1)),
+         InvalidUser},
+        {"invite a member", Call(&FExampleLobbies::InviteLobbyMember, Invite(User1, User1)), InvalidUser},
+        {"join as a member", Call(&FExampleLobbies::JoinLobby, UserAndLobby<FJoin>(User1, LobbyId)),
+         InvalidUser},
+        {"compare with Greater", Call(&FExampleLobbies::FindLobbies, FindGreater),
+         Describe(Errors::NotImplemented())},
+        {"join", Call(&FExampleLobbies::JoinLobby, UserAndLobby<FJoin>(User2, LobbyId)), "ok"},
+        {"change the lobby's attributes as a member that does not own it",
+         Call(&FExampleLobbies::ModifyLobbyAttributes, ChangeAttributes(User2)), InvalidUser},
+        {"change the lobby's attributes as its owner",
+         Call(&FExampleLobbies::ModifyLobbyAttributes, ChangeAttributes(User1)), "ok"},
     };
     for (const FCase& Case : Cases)
     {
