@@ -86,11 +86,11 @@ TOnlineAsyncOpHandle<FCreateLobby> FExampleLobbies::CreateLobby(FCreateLobby::Pa
 {
     TSharedRef<TOnlineAsyncOp<FCreateLobby>> Op = GetOp<FCreateLobby>(std::move(Params));
     const FCreateLobby::Params& Request = Op->SharedState->Params;
-    if (!Request.LocalUserId.IsValid())
+    const TArray<FLobbyLocalUser> Members = JoiningUsers(Request.LocalUserId, Request.LocalUsers);
+    if (Members.ContainsByPredicate([](const FLobbyLocalUser& User) { return !User.LocalUserId.IsValid(); }))
     {
         return Fail(*Op, Errors::InvalidUser());
     }
-    const TArray<FLobbyLocalUser> Members = JoiningUsers(Request.LocalUserId, Request.LocalUsers);
     const FLobbyIdHandle LobbyId(Services.GetServicesKind(), NextLobbyNumber++);
     FClientLobbyData& Lobby = *Lobbies.Add(LobbyId, MakeUnique<FClientLobbyData>(LobbyId));
 
