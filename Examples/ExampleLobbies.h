@@ -25,10 +25,10 @@
 //   ModifyLobbyAttributes         the owner changes the lobby's attributes
 //   ModifyLobbyMemberAttributes   a member changes its own attributes
 // Errors: Errors::RequestFailure() for a lobby that does not exist;
-// Errors::InvalidUser() for a caller who may not do it (not a member, already a
-// member, not the owner). The example's service keeps no join policy or member
-// limit of its own; the other lobby operations are the default ones
-// (Errors::NotImplemented()).
+// Errors::InvalidUser() for an invalid account or a user who may not do it
+// (not a member, already a member, not the owner). The example's service keeps
+// no join policy or member limit of its own; the other lobby operations are
+// the default ones (Errors::NotImplemented()).
 //
 // Game thread only.
 #pragma once
