@@ -120,47 +120,43 @@ int32 UsePromise()
     return Seen;
 }
 
-// Containers of the core for a move-only type, through the members that do
-// not copy.
-int32 UseMoveOnlyContainers()
+// Containers of the core for a move-only element type: their copying members
+// are constrained away. (Keys must be copyable.)
+template class TArray<TUniquePtr<int32>>;
+template class TMap<FName, TUniquePtr<int32>>;
+template class TOptional<TUniquePtr<int32>>;
+template class TSpscQueue<TUniquePtr<int32>>;
+
+// What an explicit instantiation leaves out: the walks (their iterators are
+// classes of their own) and the containers' own moves.
+int32 WalkAndMoveContainers()
 {
     TArray<TUniquePtr<int32>> Array;
     Array.Add(MakeUnique<int32>(1));
-    Array.Emplace(MakeUnique<int32>(2));
-    Array.Insert(MakeUnique<int32>(0), 0);
-    TUniquePtr<int32> Last = Array.Pop();
-    Array.RemoveAtSwap(0);
-    Array.RemoveAll([](const TUniquePtr<int32>& Item) { return !Item; });
     TArray<TUniquePtr<int32>> Moved = std::move(Array);
-    Moved.Append(TArray<TUniquePtr<int32>>());
-    int32 Sum = *Last + Moved.Num() + *Moved.Last() + *Moved[0];
+    int32 Sum = 0;
+    for (const TUniquePtr<int32>& Item : Moved)
+    {
+        Sum += *Item;
+    }
 
     TMap<FName, TUniquePtr<int32>> Map;
-    Map.Add(FName(TEXT("a")), MakeUnique<int32>(3));
-    Map.Emplace(FName(TEXT("b")), MakeUnique<int32>(4));
-    if (TUniquePtr<int32>* Found = Map.Find(FName(TEXT("a"))))
-    {
-        Sum += **Found;
-    }
-    for (const auto& Pair : Map)
+    Map.Add(FName(TEXT("a")), MakeUnique<int32>(2));
+    TMap<FName, TUniquePtr<int32>> MovedMap = std::move(Map);
+    for (const auto& Pair : MovedMap)
     {
         Sum += *Pair.Value;
     }
-    TUniquePtr<int32> Removed;
-    Map.RemoveAndCopyValue(FName(TEXT("b")), Removed);
-    Map.Remove(FName(TEXT("a")));
 
-    TOptional<TUniquePtr<int32>> Optional(MakeUnique<int32>(5));
-    Sum += **Optional;
-    Optional.Emplace(MakeUnique<int32>(6));
-    Optional.Reset();
-
-    TSpscQueue<TUniquePtr<int32>> Queue;
-    Queue.Enqueue(MakeUnique<int32>(7));
-    TUniquePtr<int32> Dequeued;
-    if (Queue.Dequeue(Dequeued))
+    TArray<bool> Flags = {true, false};
+    for (bool& Flag : Flags)
     {
-        Sum += *Dequeued;
+        Flag = !Flag;
+    }
+    const TArray<bool>& ConstFlags = Flags;
+    for (const bool& Flag : ConstFlags)
+    {
+        Sum += Flag ? 1 : 0;
     }
     return Sum;
 }
