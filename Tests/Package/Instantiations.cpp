@@ -1,9 +1,9 @@
 // The public templates a back end instantiates, instantiated here in full:
 // explicit instantiations make the compilers check, and generate code for,
 // every member, not only the ones a program happens to call. Some warnings
-// (gcc's -Wmaybe-uninitialized, -Wreturn-local-addr) come only from generated
-// code at -O2, so this unit is built by the strict consumer build like the
-// rest. Nothing here runs.
+// (gcc's -Wreturn-local-addr, -Wmaybe-uninitialized, -Wfree-nonheap-object)
+// come only from generated code at -O2, so this unit is built by the strict
+// consumer build like the rest. Nothing here runs.
 #include "Core/Array.h"
 #include "Core/Delegate.h"
 #include "Core/Future.h"
@@ -60,10 +60,11 @@ template class QZ::Online::TOnlineEvent<void(const FLoginStatusChanged&)>;
 template class QZ::Online::TOnlineEvent<void(const FLobbyJoined&)>;
 
 // Results in both alternatives, copied, moved, assigned and destroyed, also
-// inside std::optional and std::vector: the code in which gcc reports
-// -Wmaybe-uninitialized from a std::variant's destructor when it cannot follow
-// which alternative is held. One record of each shape: a shared reference, a
-// string with a nested variant, an array of shared references, nothing.
+// inside std::optional and std::vector: the code in which gcc warns from a
+// std::variant's destructor when it cannot follow which alternative is held.
+// One record of each shape: a shared reference, a string with a nested variant
+// (gcc 12 reports its false positive there, see GccVariantFalsePositive.cpp),
+// an array of shared references, nothing.
 template <typename Op>
 TOnlineResult<Op> MakeResult(bool bOk)
 {
