@@ -135,15 +135,17 @@ void PrintStages()
     DefaultCall(Component, Completed); // warm the per-process statics
 
     std::printf("Allocations of one default call, by stage:\n");
-    std::printf("  %-58s %zu\n", "settings sections of the operation (GetConfigSectionHeiarchy)",
+    const FString OperationName(TEXT("Logout"));
+    const FString EntryName(TEXT("LocalUserId"));
+    std::printf("  %-58s %zu\n", "GetConfigSectionHeiarchy, for whoever asks",
                 CountAllocations(
-                    [&] { benchmark::DoNotOptimize(Component.GetConfigSectionHeiarchy(TEXT("Logout"))); }));
+                    [&] { benchmark::DoNotOptimize(Component.GetConfigSectionHeiarchy(OperationName)); }));
     TSharedPtr<TOnlineAsyncOp<FAuthLogout>> Op;
     std::printf(
         "  %-58s %zu\n", "operation, shared state, two event storages",
         CountAllocations([&] { Op = MakeShared<TOnlineAsyncOp<FAuthLogout>>(Services, MakeParams()); }));
     std::printf("  %-58s %zu\n", "\"LocalUserId\" entry of the data store",
-                CountAllocations([&] { Op->Data.Set(TEXT("LocalUserId"), FAccountIdHandle()); }));
+                CountAllocations([&] { Op->Data.Set(EntryName, FAccountIdHandle()); }));
     std::printf("  %-58s %zu\n", "creation at the service level (service GetOp)",
                 CountAllocations([&] { Op = Services.GetOp<FAuthLogout>(MakeParams(), {}); }));
     std::printf("  %-58s %zu\n", "creation through the component (component GetOp)",
