@@ -14,11 +14,15 @@
 //
 //         idle --Enqueue--> busy: the entry is handed to the parent, which starts it at its next Tick
 //         busy --Enqueue--> busy: the entry waits in this queue
-//         busy --current operation completes--> hands on the next waiting entry (busy) or idle
+//         busy --current entry finished--> hands on the next waiting entry (busy) or idle
 //
-//     A queue is also idle when its current entry's operation has finished in
-//     another way (say it was completed while it still waited in the parent):
-//     the next Enqueue moves on.
+//     The current entry is finished however its operation finishes: completed
+//     while it runs, or completed or cancelled while it still waited, which
+//     the entry reports when the parent starts it (the operation keeps its
+//     final state and runs no step). Either way the next entry goes to the
+//     parent at once, and starts in the same Tick when the finish came from
+//     one. A queue is also idle when its current entry's operation has
+//     finished before the parent got to it: the next Enqueue moves on.
 //
 // Ownership: queues hold their entries by strong references, entries their
 // operations. The parallel queue keeps every entry it started, and with it the
@@ -58,7 +62,9 @@ public:
     virtual void Cancel(const FOnlineError& Error) = 0;
     // Whether the operation has finished (Complete or Canceled).
     virtual bool IsComplete() = 0;
-    // Raised each time the operation completes after the entry has started.
+    // Raised each time the entry is finished: at each completion of its
+    // operation after its start, at its start when the operation had finished
+    // while it waited, and when it is cancelled before its start.
     virtual TOnlineEvent<void()> OnCompleteEvent() = 0;
 };
 

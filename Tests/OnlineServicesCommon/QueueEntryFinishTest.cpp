@@ -1,0 +1,140 @@
+// However the first operation of a queue finishes, the operations behind it
+// start as they would have, each runs once, and every state only moves forward.
+#include "Online/OnlineAsyncOpQueue.h"
+
+#include "Core/Frame.h"
+#include "Online/OnlineAsyncOp.h"
+#include "Online/OnlineErrorDefinitions.h"
+#include "OnlineServicesCommon/QueueTestSupport.h"
+#include "Support/TestServices.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace QZ::Online;
+using namespace QzTest;
+
+namespace
+{
+TEST(QueueEntryFinishTest, TheOperationsBehindTheFirstOneRunOnceHoweverItFinishes)
+{
+    struct FHowAFinishes
+    {
+        const char* Name;
+        bool bFailInFirstStep;
+        // Applied to A after the three operations are queued, before any frame.
+        void (*WhileWaiting)(FTracedOp& A);
+        int32 StepRuns[2];
+        EAsyncOpState FinalState;
+        const char* CallbackError;
+    };
+    const FHowAFinishes Hows[] = {
+        {"completed before its start",
+         false,
+         [](FTracedOp& A) { A.Op->SetError(Errors::Canceled()); },
+         {0, 0},
+         EAsyncOpState::Complete,
+         "cancelled"},
+        {"cancelled while waiting",
+         false,
+         [](FTracedOp& A)
+         { A.Op->SetResultAndState(TOnlineResult<FChainOp>(Errors::Canceled()), EAsyncOpState::Canceled); },
+         {0, 0},
+         EAsyncOpState::Canceled,
+         "cancelled"},
+        {"completed inside its own first step",
+         true,
+         [](FTracedOp&) {},
+         {1, 0},
+         EAsyncOpState::Complete,
+         "request_failure"},
+        {"its operation object released while waiting",
+         false,
+         [](FTracedOp& A) { A.Op.Reset(); },
+         {1, 1},
+         EAsyncOpState::Complete,
+         "ok"},
+        {"a handle of it cancelled while waiting",
+         false,
+         [](FTracedOp& A) { A.Handle.Cancel(Errors::Canceled()); },
+         {1, 1},
+         EAsyncOpState::Complete,
+         "cancelled"},
+    };
+    using FQueueOf = FOnlineAsyncOpQueue& (*)(FTestServices&);
+    struct FQueueKind
+    {
+        const char* Name;
+        FQueueOf Queue;
+        bool bOneAtATime;
+    };
+    const FQueueKind Kinds[] = {
+        {"serial queue", [](FTestServices& S) -> FOnlineAsyncOpQueue& { return S.GetSerialQueue(); }, true},
+        {"per-account queue",
+         [](FTestServices& S) -> FOnlineAsyncOpQueue&
+         { return S.GetSerialQueue(FAccountIdHandle(EOnlineServices::Null, 1)); },
+         true},
+        {"parallel queue", [](FTestServices& S) -> FOnlineAsyncOpQueue& { return S.GetParallelQueue(); },
+         false},
+    };
+    for (const FQueueKind& Kind : Kinds)
+    {
+        for (const FHowAFinishes& How : Hows)
+        {
+            SCOPED_TRACE(std::string(Kind.Name) + ", A " + How.Name);
+            auto Services = FTestServices::Make();
+            FRunJournal Journal;
+            std::unique_ptr<FTracedOp> Traces[] = {
+                FTracedOp::Make(*Services, "A", Journal, How.bFailInFirstStep),
+                FTracedOp::Make(*Services, "B", Journal), FTracedOp::Make(*Services, "C", Journal)};
+            FOnlineAsyncOpQueue& Queue = Kind.Queue(*Services);
+            for (std::unique_ptr<FTracedOp>& Trace : Traces)
+            {
+                Trace->Op->Enqueue(Queue);
+                Trace->NoteState();
+            }
+            FTracedOp& A = *Traces[0];
+            How.WhileWaiting(A);
+            A.NoteState();
+
+            // Every step runs at once on the game thread, so one frame finishes all.
+            RunCoreFrame(0.016f);
+            for (std::unique_ptr<FTracedOp>& Trace : Traces)
+            {
+                EXPECT_TRUE(Trace->IsFinished()) << Trace->Tag;
+                Trace->NoteState();
+            }
+            RunCoreFrame(0.016f);
+
+            EXPECT_EQ(A.StepRuns[0], How.StepRuns[0]);
+            EXPECT_EQ(A.StepRuns[1], How.StepRuns[1]);
+            EXPECT_EQ(A.State(), How.FinalState);
+            EXPECT_EQ(A.CallbackError, How.CallbackError);
+            for (int32 Later = 1; Later < 3; ++Later)
+            {
+                const FTracedOp& Trace = *Traces[Later];
+                EXPECT_EQ(Trace.StepRuns[0], 1) << Trace.Tag;
+                EXPECT_EQ(Trace.StepRuns[1], 1) << Trace.Tag;
+                EXPECT_EQ(Trace.State(), EAsyncOpState::Complete) << Trace.Tag;
+                EXPECT_EQ(Trace.CallbackError, "ok") << Trace.Tag;
+            }
+            for (std::unique_ptr<FTracedOp>& Trace : Traces)
+            {
+                EXPECT_EQ(Trace->Starts, 1) << Trace->Tag;
+                EXPECT_EQ(Trace->Completions, 1) << Trace->Tag;
+                EXPECT_EQ(Trace->Callbacks, 1) << Trace->Tag;
+                EXPECT_TRUE(Trace->StatesMovedForwardOnly()) << Trace->Tag;
+            }
+            if (Kind.bOneAtATime)
+            {
+                // Each starts only once the one before it has completed.
+                EXPECT_GT(Traces[1]->Position(".started"), A.Position(".completed"));
+                EXPECT_GT(Traces[2]->Position(".started"), Traces[1]->Position(".completed"));
+            }
+            EXPECT_EQ(Services->GetParallelQueue().GetRunningEntries().Num(), 3);
+        }
+    }
+}
+} // namespace
