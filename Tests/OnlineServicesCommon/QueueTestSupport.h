@@ -2,6 +2,7 @@
 // start, its two steps, its completion and its handle's callback) in a common
 // journal, counts each, and notes the operation's state at each of them, so a
 // test can tell that nothing ran twice and that the state only moved forward.
+// Hooks let a test act from inside the start, the first step or the callback.
 #pragma once
 
 #include "Core/CoreTypes.h"
@@ -11,6 +12,7 @@
 #include "Online/OnlineServicesCommon.h"
 #include "OnlineServicesCommon/ChainTestSupport.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,20 +33,21 @@ public:
         FTracedOp* Self = Trace.get();
         Trace->Op
             ->Then(
-                [Self, bFailInFirstStep](FChainAsyncOp& Op)
+                [Self, bFailInFirstStep](FChainAsyncOp& Operation)
                 {
                     Self->Note(".1", Self->StepRuns[0]);
+                    Self->Run(Self->InFirstStep);
                     if (bFailInFirstStep)
                     {
-                        Op.SetError(QZ::Online::Errors::RequestFailure());
+                        Operation.SetError(QZ::Online::Errors::RequestFailure());
                     }
                 },
                 EOnlineAsyncExecutionPolicy::GameThread)
             .Then(
-                [Self](FChainAsyncOp& Op)
+                [Self](FChainAsyncOp& Operation)
                 {
                     Self->Note(".2", Self->StepRuns[1]);
-                    Op.SetResult(ChainResult(2));
+                    Operation.SetResult(ChainResult(2));
                 },
                 EOnlineAsyncExecutionPolicy::GameThread);
         return Trace;
@@ -90,13 +93,22 @@ public:
     int32 Completions = 0;
     int32 Callbacks = 0;
     std::string CallbackError;
+    // Run inside the started event, the first step and the handle's callback.
+    std::function<void(FTracedOp&)> InStart;
+    std::function<void(FTracedOp&)> InFirstStep;
+    std::function<void(FTracedOp&)> InCallback;
 
 private:
     FTracedOp(QZ::Online::FOnlineServicesCommon& Services, std::string InTag, FRunJournal& InJournal)
         : Op(MakeChainOp(Services)), Handle(Op->GetHandle()), Tag(std::move(InTag)), Journal(InJournal),
           SharedState(Op->SharedState)
     {
-        Started = Op->OnStarted().Add([this](FChainAsyncOp&) { Note(".started", Starts); });
+        Started = Op->OnStarted().Add(
+            [this](FChainAsyncOp&)
+            {
+                Note(".started", Starts);
+                Run(InStart);
+            });
         Completed = Op->OnCompleted().Add([this](FChainAsyncOp&, const QZ::Online::TOnlineResult<FChainOp>&)
                                           { Note(".completed", Completions); });
         Handle.OnComplete(
@@ -105,8 +117,17 @@ private:
                 Note(".callback", Callbacks);
                 CallbackError =
                     Result.IsOk() ? std::string("ok") : Result.GetErrorValue().GetErrorId().ToUtf8();
+                Run(InCallback);
             });
         NoteState();
+    }
+
+    void Run(const std::function<void(FTracedOp&)>& Hook)
+    {
+        if (Hook)
+        {
+            Hook(*this);
+        }
     }
 
     void Note(const char* Suffix, int32& Count)
