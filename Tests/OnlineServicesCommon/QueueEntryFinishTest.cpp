@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 using namespace QZ::Online;
@@ -84,24 +83,23 @@ TEST(QueueEntryFinishTest, TheOperationsBehindTheFirstOneRunOnceHoweverItFinishe
         for (const FHowAFinishes& How : Hows)
         {
             SCOPED_TRACE(std::string(Kind.Name) + ", A " + How.Name);
+            FTraceBook Book;
             auto Services = FTestServices::Make();
-            FRunJournal Journal;
-            std::unique_ptr<FTracedOp> Traces[] = {
-                FTracedOp::Make(*Services, "A", Journal, How.bFailInFirstStep),
-                FTracedOp::Make(*Services, "B", Journal), FTracedOp::Make(*Services, "C", Journal)};
+            FTracedOp& A = Book.Add(*Services, "A", How.bFailInFirstStep);
+            FTracedOp& B = Book.Add(*Services, "B");
+            FTracedOp& C = Book.Add(*Services, "C");
             FOnlineAsyncOpQueue& Queue = Kind.Queue(*Services);
-            for (std::unique_ptr<FTracedOp>& Trace : Traces)
+            for (FTracedOp* Trace : {&A, &B, &C})
             {
                 Trace->Op->Enqueue(Queue);
                 Trace->NoteState();
             }
-            FTracedOp& A = *Traces[0];
             How.WhileWaiting(A);
             A.NoteState();
 
             // Every step runs at once on the game thread, so one frame finishes all.
             RunCoreFrame(0.016f);
-            for (std::unique_ptr<FTracedOp>& Trace : Traces)
+            for (FTracedOp* Trace : {&A, &B, &C})
             {
                 EXPECT_TRUE(Trace->IsFinished()) << Trace->Tag;
                 Trace->NoteState();
@@ -112,15 +110,14 @@ TEST(QueueEntryFinishTest, TheOperationsBehindTheFirstOneRunOnceHoweverItFinishe
             EXPECT_EQ(A.StepRuns[1], How.StepRuns[1]);
             EXPECT_EQ(A.State(), How.FinalState);
             EXPECT_EQ(A.CallbackError, How.CallbackError);
-            for (int32 Later = 1; Later < 3; ++Later)
+            for (FTracedOp* Later : {&B, &C})
             {
-                const FTracedOp& Trace = *Traces[Later];
-                EXPECT_EQ(Trace.StepRuns[0], 1) << Trace.Tag;
-                EXPECT_EQ(Trace.StepRuns[1], 1) << Trace.Tag;
-                EXPECT_EQ(Trace.State(), EAsyncOpState::Complete) << Trace.Tag;
-                EXPECT_EQ(Trace.CallbackError, "ok") << Trace.Tag;
+                EXPECT_EQ(Later->StepRuns[0], 1) << Later->Tag;
+                EXPECT_EQ(Later->StepRuns[1], 1) << Later->Tag;
+                EXPECT_EQ(Later->State(), EAsyncOpState::Complete) << Later->Tag;
+                EXPECT_EQ(Later->CallbackError, "ok") << Later->Tag;
             }
-            for (std::unique_ptr<FTracedOp>& Trace : Traces)
+            for (FTracedOp* Trace : {&A, &B, &C})
             {
                 EXPECT_EQ(Trace->Starts, 1) << Trace->Tag;
                 EXPECT_EQ(Trace->Completions, 1) << Trace->Tag;
@@ -130,8 +127,8 @@ TEST(QueueEntryFinishTest, TheOperationsBehindTheFirstOneRunOnceHoweverItFinishe
             if (Kind.bOneAtATime)
             {
                 // Each starts only once the one before it has completed.
-                EXPECT_GT(Traces[1]->Position(".started"), A.Position(".completed"));
-                EXPECT_GT(Traces[2]->Position(".started"), Traces[1]->Position(".completed"));
+                EXPECT_GT(B.Position(".started"), A.Position(".completed"));
+                EXPECT_GT(C.Position(".started"), B.Position(".completed"));
             }
             EXPECT_EQ(Services->GetParallelQueue().GetRunningEntries().Num(), 3);
         }

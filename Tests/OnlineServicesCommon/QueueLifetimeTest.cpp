@@ -57,27 +57,27 @@ TEST(QueueLifetimeTest, TheServiceObjectReleasedFromInsideItsParallelQueuesTickC
     for (const FFrom& From : Froms)
     {
         SCOPED_TRACE(std::string("released from inside A's ") + From.Name);
+        FTraceBook Book;
         TSharedPtr<FTestServices> Services = FTestServices::Make();
-        FRunJournal Journal;
-        std::unique_ptr<FTracedOp> A = FTracedOp::Make(*Services, "A", Journal);
-        std::unique_ptr<FTracedOp> B = FTracedOp::Make(*Services, "B", Journal);
-        std::unique_ptr<FTracedOp> C = FTracedOp::Make(*Services, "C", Journal);
-        (*A).*From.Hook = [&Services](FTracedOp&)
+        FTracedOp& A = Book.Add(*Services, "A");
+        FTracedOp& B = Book.Add(*Services, "B");
+        FTracedOp& C = Book.Add(*Services, "C");
+        A.*From.Hook = [&Services](FTracedOp&)
         {
             Services.Reset();
         };
-        A->Op->Enqueue(Services->GetParallelQueue());
-        B->Op->Enqueue(Services->GetParallelQueue());
-        C->Op->Enqueue(Services->GetSerialQueue());
-        const TWeakPtr<FChainAsyncOp> WeakA(A->Op);
-        A->Op.Reset();
+        A.Op->Enqueue(Services->GetParallelQueue());
+        B.Op->Enqueue(Services->GetParallelQueue());
+        C.Op->Enqueue(Services->GetSerialQueue());
+        const TWeakPtr<FChainAsyncOp> WeakA(A.Op);
+        A.Op.Reset();
 
         RunCoreFrame(0.016f);
 
         // A, already started, runs to its end; B and C never start.
-        ExpectRanOnce(*A);
-        ExpectCanceledUnrun(*B);
-        ExpectCanceledUnrun(*C);
+        ExpectRanOnce(A);
+        ExpectCanceledUnrun(B);
+        ExpectCanceledUnrun(C);
         EXPECT_FALSE(WeakA.IsValid());
         RunCoreFrame(0.016f);
     }
@@ -88,23 +88,23 @@ TEST(QueueLifetimeTest, ASerialQueueDestroyedFromInsideItsCurrentOperationHandsN
     for (const FFrom& From : Froms)
     {
         SCOPED_TRACE(std::string("destroyed from inside A's ") + From.Name);
+        FTraceBook Book;
         auto Services = FTestServices::Make();
-        FRunJournal Journal;
         auto Queue = std::make_unique<FOnlineAsyncOpQueueSerial>(Services->GetParallelQueue());
-        std::unique_ptr<FTracedOp> A = FTracedOp::Make(*Services, "A", Journal);
-        std::unique_ptr<FTracedOp> B = FTracedOp::Make(*Services, "B", Journal);
-        (*A).*From.Hook = [&Queue](FTracedOp&)
+        FTracedOp& A = Book.Add(*Services, "A");
+        FTracedOp& B = Book.Add(*Services, "B");
+        A.*From.Hook = [&Queue](FTracedOp&)
         {
             Queue.reset();
         };
-        A->Op->Enqueue(*Queue);
-        B->Op->Enqueue(*Queue);
+        A.Op->Enqueue(*Queue);
+        B.Op->Enqueue(*Queue);
 
         RunCoreFrame(0.016f);
         RunCoreFrame(0.016f);
 
-        ExpectRanOnce(*A);
-        ExpectCanceledUnrun(*B);
+        ExpectRanOnce(A);
+        ExpectCanceledUnrun(B);
         EXPECT_EQ(Services->GetParallelQueue().GetRunningEntries().Num(), 1);
     }
 }
@@ -123,8 +123,8 @@ TEST(QueueLifetimeTest, ASerialQueueThatOutlivesItsParallelQueueHandsNothingOnAn
     for (const FCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Name);
+        FTraceBook Book;
         auto Services = FTestServices::Make();
-        FRunJournal Journal;
         auto Parallel = std::make_unique<FOnlineAsyncOpQueueParallel>();
         auto Serial = std::make_unique<FOnlineAsyncOpQueueSerial>(*Parallel);
 
@@ -135,14 +135,14 @@ TEST(QueueLifetimeTest, ASerialQueueThatOutlivesItsParallelQueueHandsNothingOnAn
                 EOnlineAsyncExecutionPolicy::GameThread)
             .Then([](FChainAsyncOp& Self) { Self.SetResult(ChainResult(1)); },
                   EOnlineAsyncExecutionPolicy::GameThread);
-        std::unique_ptr<FTracedOp> B = FTracedOp::Make(*Services, "B", Journal);
+        FTracedOp& B = Book.Add(*Services, "B");
         A->Enqueue(*Serial);
         Parallel->Tick(0.016f);
         ASSERT_EQ(A->SharedState->State, EAsyncOpState::Running);
         if (Case.bCurrentCompletesLater)
         {
             // B waits behind A; A completes once the parallel queue is gone.
-            B->Op->Enqueue(*Serial);
+            B.Op->Enqueue(*Serial);
             Parallel.reset();
             AMayFinish.Fulfil();
         }
@@ -151,13 +151,13 @@ TEST(QueueLifetimeTest, ASerialQueueThatOutlivesItsParallelQueueHandsNothingOnAn
             // The serial queue is idle when the parallel queue goes.
             AMayFinish.Fulfil();
             Parallel.reset();
-            B->Op->Enqueue(*Serial);
+            B.Op->Enqueue(*Serial);
         }
         EXPECT_EQ(A->SharedState->State, EAsyncOpState::Complete);
-        EXPECT_EQ(B->State(), EAsyncOpState::Queued);
+        EXPECT_EQ(B.State(), EAsyncOpState::Queued);
 
         Serial.reset();
-        ExpectCanceledUnrun(*B);
+        ExpectCanceledUnrun(B);
     }
 }
 } // namespace

@@ -54,25 +54,25 @@ TEST(QueueReentryTest, AnOperationQueuedFromInsideAStartAStepOrACompletionRunsOn
         for (const FFrom& From : Froms)
         {
             SCOPED_TRACE(std::string(Kind.Name) + ", queued from inside A's " + From.Name);
+            FTraceBook Book;
             auto Services = FTestServices::Make();
-            FRunJournal Journal;
             FOnlineAsyncOpQueue& Queue = Kind.Queue(*Services);
-            std::unique_ptr<FTracedOp> A = FTracedOp::Make(*Services, "A", Journal);
-            std::unique_ptr<FTracedOp> B = FTracedOp::Make(*Services, "B", Journal);
-            std::unique_ptr<FTracedOp> F;
-            (*A).*From.Hook = [&](FTracedOp&)
+            FTracedOp& A = Book.Add(*Services, "A");
+            FTracedOp& B = Book.Add(*Services, "B");
+            FTracedOp* F = nullptr;
+            A.*From.Hook = [&](FTracedOp&)
             {
-                F = FTracedOp::Make(*Services, "F", Journal);
+                F = &Book.Add(*Services, "F");
                 F->Op->Enqueue(Queue);
             };
-            A->Op->Enqueue(Queue);
-            B->Op->Enqueue(Queue);
+            A.Op->Enqueue(Queue);
+            B.Op->Enqueue(Queue);
 
             RunCoreFrame(0.016f);
             RunCoreFrame(0.016f);
 
-            ASSERT_TRUE(F);
-            for (FTracedOp* Trace : {A.get(), B.get(), F.get()})
+            ASSERT_NE(F, nullptr);
+            for (FTracedOp* Trace : {&A, &B, F})
             {
                 EXPECT_EQ(Trace->State(), EAsyncOpState::Complete) << Trace->Tag;
                 EXPECT_EQ(Trace->Starts, 1) << Trace->Tag;
@@ -84,8 +84,8 @@ TEST(QueueReentryTest, AnOperationQueuedFromInsideAStartAStepOrACompletionRunsOn
             if (Kind.bOneAtATime)
             {
                 // A, then B, which waited before F was queued, then F.
-                EXPECT_GT(B->Position(".started"), A->Position(".completed"));
-                EXPECT_GT(F->Position(".started"), B->Position(".completed"));
+                EXPECT_GT(B.Position(".started"), A.Position(".completed"));
+                EXPECT_GT(F->Position(".started"), B.Position(".completed"));
             }
         }
     }
@@ -95,13 +95,13 @@ TEST(QueueReentryTest, AnOperationQueuedFromInsideAStartAStepOrACompletionRunsOn
 // callback queues a follow-up operation.
 struct FCancelScene
 {
+    FTraceBook Book;
     TSharedPtr<FTestServices> Services = FTestServices::Make();
     // What the callbacks make operations with, also while Services goes.
     FTestServices* const RawServices = Services.Get();
-    FRunJournal Journal;
-    std::unique_ptr<FTracedOp> Running;
-    std::unique_ptr<FTracedOp> Victim;
-    std::unique_ptr<FTracedOp> FollowUp;
+    FTracedOp* Running = nullptr;
+    FTracedOp* Victim = nullptr;
+    FTracedOp* FollowUp = nullptr;
 
     // Victim waits in Queue (behind another operation, when the queue is serial),
     // and its cancellation callback queues the follow-up on FollowUpQueue.
@@ -109,13 +109,13 @@ struct FCancelScene
     {
         if (bSerial)
         {
-            Running = FTracedOp::Make(*Services, "running", Journal);
+            Running = &Book.Add(*Services, "running");
             Running->Op->Enqueue(Queue);
         }
-        Victim = FTracedOp::Make(*Services, "victim", Journal);
+        Victim = &Book.Add(*Services, "victim");
         Victim->InCallback = [this, FollowUpQueue](FTracedOp&)
         {
-            FollowUp = FTracedOp::Make(*RawServices, "follow-up", Journal);
+            FollowUp = &Book.Add(*RawServices, "follow-up");
             FollowUp->Op->Enqueue(FollowUpQueue());
         };
         Victim->Op->Enqueue(Queue);
@@ -177,8 +177,8 @@ TEST(QueueReentryTest, AnOperationQueuedFromInsideACancellationOfAQueuesDestruct
         FCancelScene Scene;
         Case.Run(Scene);
 
-        ASSERT_TRUE(Scene.FollowUp);
-        for (FTracedOp* Trace : {Scene.Victim.get(), Scene.FollowUp.get()})
+        ASSERT_NE(Scene.FollowUp, nullptr);
+        for (FTracedOp* Trace : {Scene.Victim, Scene.FollowUp})
         {
             EXPECT_EQ(Trace->State(), EAsyncOpState::Canceled) << Trace->Tag;
             EXPECT_EQ(Trace->CallbackError, "cancelled") << Trace->Tag;

@@ -3,6 +3,7 @@
 // journal, counts each, and notes the operation's state at each of them, so a
 // test can tell that nothing ran twice and that the state only moved forward.
 // Hooks let a test act from inside the start, the first step or the callback.
+// FTraceBook keeps a test's traces.
 #pragma once
 
 #include "Core/CoreTypes.h"
@@ -142,5 +143,21 @@ private:
     std::vector<uint8> States;
     QZ::Online::FOnlineEventSubscription Started;
     QZ::Online::FOnlineEventSubscription Completed;
+};
+
+// A journal and the traced operations that write to it. Declare it before the
+// service object, so that the operations the service object cancels as it goes
+// still find their traces.
+struct FTraceBook
+{
+    FTracedOp& Add(QZ::Online::FOnlineServicesCommon& Services, std::string Tag,
+                   bool bFailInFirstStep = false)
+    {
+        Traces.push_back(FTracedOp::Make(Services, std::move(Tag), Journal, bFailInFirstStep));
+        return *Traces.back();
+    }
+
+    FRunJournal Journal;
+    std::vector<std::unique_ptr<FTracedOp>> Traces;
 };
 } // namespace QzTest

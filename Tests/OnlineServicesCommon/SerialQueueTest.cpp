@@ -112,6 +112,29 @@ TEST_F(SerialQueueTest, AnEntryCompletedBeforeItStartedDoesNotHoldUpTheNextOne)
     EXPECT_EQ(Journal, (FRunJournal{"A.started", "B.started", "B.1", "B.2"}));
 }
 
+TEST_F(SerialQueueTest, AnEntryFinishedWhileItWaitedBehindAnotherIsPassedOverInItsTurn)
+{
+    FOnlineAsyncOpQueue& Queue = Services->GetSerialQueue();
+    TAsyncPromise<void> AMayFinish;
+    TSharedRef<FChainAsyncOp> A = MakeWaitingOp(AMayFinish.TakeFuture());
+    TSharedRef<FChainAsyncOp> B = MakeRecordingOp("B", EOnlineAsyncExecutionPolicy::GameThread);
+    TSharedRef<FChainAsyncOp> C = MakeRecordingOp("C", EOnlineAsyncExecutionPolicy::GameThread);
+    A->Enqueue(Queue);
+    B->Enqueue(Queue);
+    C->Enqueue(Queue);
+    RunCoreFrame(0.016f);
+    // B finishes while it waits behind A.
+    B->SetError(Errors::NotImplemented());
+
+    AMayFinish.Fulfil();
+    RunCoreFrame(0.016f);
+
+    // B is handed on, started without running a step, and hands C on.
+    EXPECT_EQ(Journal, (FRunJournal{"B.started", "C.started", "C.1", "C.2"}));
+    EXPECT_EQ(B->SharedState->Result.GetErrorValue(), Errors::NotImplemented());
+    EXPECT_EQ(Services->GetParallelQueue().GetRunningEntries().Num(), 3);
+}
+
 TEST_F(SerialQueueTest, ACompletionOfAnEntryTheQueueHasLeftHandsNothingOn)
 {
     FOnlineAsyncOpQueue& Queue = Services->GetSerialQueue();

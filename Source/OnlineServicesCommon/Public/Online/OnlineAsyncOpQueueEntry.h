@@ -14,15 +14,14 @@
 //   OnCompleteEvent(): raised, without arguments, each time the entry is
 //                  finished; a serial queue listens here to move on.
 //
-// Finished: every way an entry's operation finishes reaches its subscribers
-// through one path (ReportFinished), and each way once:
+// Finished: however the operation finishes, the entry tells its subscribers
+// through one path (ReportFinished), once per finish:
 //   - completed while running: the relay, at each completion;
-//   - completed or cancelled while waiting: Start, when it finds the operation
-//     finished;
+//   - completed or cancelled while it waited: Start, which finds it finished;
 //   - cancelled by its queue's destruction before it started: Cancel;
-//   - the entry gone: a relay or a report posted from another thread finds
-//     nothing and does nothing. The entry holds its operation, so the
-//     operation cannot go before it.
+//   - gone: the entry holds its operation, so the two go together, and a relay
+//     or a report posted from another thread that finds the entry gone does
+//     nothing.
 //
 // Threads: the entry's completion event is always raised on the game thread.
 // When the operation completes on the game thread the relay raises it at once,
