@@ -5,6 +5,7 @@
 // within its line.
 #include "Core/Config.h"
 #include "Core/Parse.h"
+#include "SettingsNames.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,35 +30,18 @@ void ReadSettings(const FString& Text, const TArray<FString>& Lines)
     TArray<FString> Values;
     Cache.GetString(TEXT("OnlineServices"), TEXT("Key"), Value, TEXT("Fuzz.ini"));
     // Section and key names taken from the input, so that reads hit what it set.
-    FString Section(TEXT("OnlineServices"));
-    int32 Reads = 0;
-    for (const FString& Line : Lines)
-    {
-        if (++Reads > 64)
-        {
-            break;
-        }
-        const FString Trimmed = Line.TrimStartAndEnd();
-        if (Trimmed.StartsWith(TEXT("[")))
-        {
-            Section = Trimmed.Mid(1, Trimmed.Len() - 2).TrimStartAndEnd();
-            continue;
-        }
-        FString Key;
-        FString Rest;
-        if (Trimmed.Split(TEXT("="), &Key, &Rest))
-        {
-            const FString Name = (Key.StartsWith(TEXT("+")) ? Key.Mid(1) : Key).TrimStartAndEnd();
-            const bool bFound = Cache.GetString(*Section, *Name, Value, TEXT("Fuzz.ini"));
-            const int32 Count = Cache.GetArray(*Section, *Name, Values, TEXT("Fuzz.ini"));
-            Require(Count == Values.Num());
-            Require(bFound == (Count > 0));
-            if (bFound)
-            {
-                Require(Value.Equals(Values[0], ECase::Sensitive));
-            }
-        }
-    }
+    ForEachSettingsName(Lines,
+                        [&](const FString& Section, const FString& Name)
+                        {
+                            const bool bFound = Cache.GetString(*Section, *Name, Value, TEXT("Fuzz.ini"));
+                            const int32 Count = Cache.GetArray(*Section, *Name, Values, TEXT("Fuzz.ini"));
+                            Require(Count == Values.Num());
+                            Require(bFound == (Count > 0));
+                            if (bFound)
+                            {
+                                Require(Value.Equals(Values[0], ECase::Sensitive));
+                            }
+                        });
 }
 
 void ReadConsoleLine(const FString& LineText)

@@ -1,12 +1,10 @@
 #include "Core/Config.h"
 #include "Core/Logging.h"
+#include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -160,6 +158,25 @@ TEST_F(ConfigTest, SectionNamesKeysAndValues)
     EXPECT_TRUE(Log.Lines.empty());
 }
 
+TEST_F(ConfigTest, EveryKindOfLineBreakEndsALine)
+{
+    const TCHAR* const Texts[] = {
+        TEXT("[S]\nA=1\nB=2\n"),   TEXT("[S]\r\nA=1\r\nB=2\r\n"),     TEXT("[S]\rA=1\rB=2\r"),
+        TEXT("[S]\n\rA=1\r\rB=2"), TEXT("[S]\r\n\nA=1\n\rB=2\r\n\r"),
+    };
+    for (const TCHAR* Text : Texts)
+    {
+        SCOPED_TRACE(testing::Message() << testing::PrintToString(std::wstring(Text)));
+        Cache.LoadFromString(TEXT("Breaks.ini"), Text);
+        FString Value;
+        EXPECT_TRUE(Cache.GetString(TEXT("S"), TEXT("A"), Value, TEXT("Breaks.ini")));
+        EXPECT_STREQ(*Value, TEXT("1"));
+        EXPECT_TRUE(Cache.GetString(TEXT("S"), TEXT("B"), Value, TEXT("Breaks.ini")));
+        EXPECT_STREQ(*Value, TEXT("2"));
+    }
+    EXPECT_TRUE(Log.Lines.empty());
+}
+
 TEST_F(ConfigTest, MalformedLinesAreReportedAndSkipped)
 {
     Cache.LoadFromString(TEXT("Broken.ini"), TEXT("Orphan=1\n"          // 1
@@ -207,23 +224,9 @@ TEST_F(ConfigTest, MalformedLinesAreReportedAndSkipped)
 class ConfigFileTest : public ConfigTest
 {
 protected:
-    void SetUp() override
-    {
-        Folder = std::filesystem::temp_directory_path() /
-                 ("QzConfigFileTest-" + std::to_string(::getpid()) + "-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(Folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(Folder); }
+    FString Write(const char* Name, const std::string& Bytes) { return Folder.Write(Name, Bytes); }
 
-    FString Write(const char* Name, const std::string& Bytes)
-    {
-        const std::filesystem::path Path = Folder / Name;
-        std::ofstream(Path, std::ios::binary) << Bytes;
-        return FString::FromUtf8(Path.string());
-    }
-
-    std::filesystem::path Folder;
+    QzTest::FTempFolder Folder{"QzConfigFileTest"};
 };
 
 TEST_F(ConfigFileTest, ReadsFileOnFirstUseAndKeepsIt)
@@ -257,8 +260,8 @@ TEST_F(ConfigFileTest, ReadsFileOnFirstUseAndKeepsIt)
 
 TEST_F(ConfigFileTest, UnreadableFileLogsOnceAndReadsAsEmpty)
 {
-    const FString Missing = FString::FromUtf8((Folder / "Missing.ini").string());
-    const FString Directory = FString::FromUtf8(Folder.string());
+    const FString Missing = FString::FromUtf8((Folder.GetPath() / "Missing.ini").string());
+    const FString Directory = FString::FromUtf8(Folder.GetPath().string());
     for (const FString& File : {Missing, Directory})
     {
         SCOPED_TRACE(File.ToUtf8());

@@ -156,6 +156,9 @@ TEST(ParseValueTest, UnsignedAndTextForms)
     EXPECT_TRUE(FParse::Value(TEXT("Id=-1"), TEXT("Id="), Number));
     EXPECT_EQ(Number, 4294967295u);
     Number = 5;
+    EXPECT_TRUE(FParse::Value(TEXT("Id=4294967296"), TEXT("Id="), Number));
+    EXPECT_EQ(Number, 4294967295u);
+    Number = 5;
     EXPECT_FALSE(FParse::Value(TEXT("Other=1"), TEXT("Id="), Number));
     EXPECT_EQ(Number, 5u);
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 using namespace QZ::Online;
 
@@ -63,6 +64,7 @@ TEST(ConfigProviderTest, ScalarConversionsTable)
         {TEXT("12abc"), 12, 12, 12, 12.0, true},
         {TEXT("2.5"), 2, 2, 2, 2.5, true},
         {TEXT("true"), 0, 0, 0, 0.0, true},
+        {TEXT("99999999999"), -1, 99999999999LL, 99999999999ULL, 99999999999.0, true},
         {TEXT("99999999999999999999"), -1, INT64_MAX, ~0ULL, 1e20, true},
         {TEXT(""), 0, 0, 0, 0.0, false},
     };
@@ -211,5 +213,30 @@ TEST_F(FIniFileTest, SampleRecordLoadsFromTheTestSection)
     EXPECT_EQ(Record.Int, 7);
     EXPECT_TRUE(Record.String.Equals(TEXT("Hello"), ECase::Sensitive));
     EXPECT_EQ(Record.IntArray, (TArray<int32>{1, 2, 0}));
+}
+
+// An int32 setting beyond 32 bits reads as 4294967295 does, -1, on every
+// platform: never as the low bits of a wider conversion (99999999999 would give
+// 1215752191, 4294967296 would give 0).
+TEST_F(FIniFileTest, Int32SettingsBeyond32BitsReadAsMinusOne)
+{
+    const FString File = Write("[Test]\n"
+                               "Int=99999999999\n"
+                               "IntArray=99999999999\n"
+                               "IntArray=4294967296\n"
+                               "IntArray=-4294967295\n"
+                               "IntArray=-4294967296\n"
+                               "Float=1e39\n");
+    FOnlineConfigProviderGConfig Provider(File);
+    int32 Int = 0;
+    EXPECT_TRUE(Provider.GetValue(TEXT("Test"), TEXT("Int"), Int));
+    EXPECT_EQ(Int, -1);
+
+    FOnlineConfigSampleRecord Record;
+    EXPECT_TRUE(LoadConfigSampleRecord(Provider, Record));
+    EXPECT_EQ(Record.Int, -1);
+    EXPECT_EQ(Record.IntArray, (TArray<int32>{-1, -1, 1, -1}));
+    // A float beyond its range narrows to infinity, as a float conversion gives.
+    EXPECT_EQ(Record.Float, std::numeric_limits<float>::infinity());
 }
 } // namespace

@@ -182,13 +182,13 @@ const FCase Cases[] = {
 
     // Lobby creation: names, counts, enumerations, attributes, local users.
     {&Parse<FCreateLobby::Params>,
-     TEXT("Null:1 Party Schema 12abc Public k1=1,k2=two \"Null:2 m=1.5,Null:3\""), true,
+     TEXT("Null:1 Party Schema 12abc Public k1=1,k2=two \"Null:2 mood=1.5,Null:3\""), true,
      "LocalUserId=Null:1 LocalName=Party SchemaName=Schema MaxMembers=12 JoinPolicy=Public "
-     "Attributes={k1=i:1,k2=s:two} LocalUsers=[Null:2 {m=d:1.5}]",
+     "Attributes={k1=i:1,k2=s:two} LocalUsers=[Null:2 {mood=d:1.5}]",
      ""},
-    {&Parse<FCreateLobby::Params>, TEXT("Null:1 Party Schema 4 bogus novalue,=1,k=,k=1=2 Null:2"), true,
+    {&Parse<FCreateLobby::Params>, TEXT("Null:1 Party Schema 4 bogus novalue,=1,kap=,kap=1=2 Null:2"), true,
      "LocalUserId=Null:1 LocalName=Party SchemaName=Schema MaxMembers=4 JoinPolicy=Public "
-     "Attributes={k=i:1} LocalUsers=[]",
+     "Attributes={kap=i:1} LocalUsers=[]",
      ""},
     {&Parse<FCreateLobby::Params>, TEXT("Null:1 P S 4 unlisted a=1,b=true,a=x \"bad m=1,Null:4 q=\""), true,
      "LocalUserId=Null:1 LocalName=P SchemaName=S MaxMembers=4 JoinPolicy=Unlisted "
@@ -217,10 +217,10 @@ TEST(ConsoleParseTest, ListsAndMapsAddToWhatTheFieldHolds)
     FCreateLobby::Params Params{};
     Params.Attributes.Add(FName(TEXT("old")), FLobbyVariant(int64(1)));
     Params.LocalUsers.Add(FLobbyLocalUser{FAccountIdHandle(EOnlineServices::Null, 9), {}});
-    const TCHAR* Line = TEXT("Null:1 P S 4 Public old=2,new=3 \"Null:2 m=1\"");
+    const TCHAR* Line = TEXT("Null:1 P S 4 Public old=2,new=3 \"Null:2 mood=1\"");
     ASSERT_TRUE(ParseConsoleParams(Line, Params));
     EXPECT_EQ(Describe(Params.Attributes), "{old=i:2,new=i:3}");
-    EXPECT_EQ(Describe(Params.LocalUsers), "[Null:9 {},Null:2 {m=i:1}]");
+    EXPECT_EQ(Describe(Params.LocalUsers), "[Null:9 {},Null:2 {mood=i:1}]");
 
     TArray<FString> Scopes{FString(TEXT("first"))};
     const TCHAR* ScopesLine = TEXT("second");

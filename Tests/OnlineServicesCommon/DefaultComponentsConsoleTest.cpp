@@ -197,6 +197,37 @@ TEST(DefaultComponentsConsoleTest, TheCommandRunsTheDerivedComponentsOverride)
             "Login result: { AccountInfo: { PlatformUserId: 1, UserId: Null:7, LoginStatus: LoggedIn } }"});
 }
 
+// The platform user token is a 32-bit decimal taken as a signed local user
+// index: beyond 32 bits it reads as 4294967295, index -1, which has no platform
+// user. It must never wrap to a real user such as user 0.
+TEST(DefaultComponentsConsoleTest, PlatformUserTokensBeyond32BitsGiveNoPlatformUser)
+{
+    struct FCase
+    {
+        const char* Token;
+        int32 InternalId;
+    };
+    const FCase Cases[] = {
+        {"4294967296", -1},  {"4294967297", -1},         {"18446744073709551616", -1},
+        {"99999999999", -1}, {"4294967295", -1},         {"-1", -1},
+        {"2147483648", -1},  {"2147483647", 2147483647}, {"3", 3},
+    };
+    TConsoleFixture<FRecordingAuth> Fixture;
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Token);
+        Fixture.Clear();
+        Fixture.Auth->Logins.clear();
+        EXPECT_TRUE(Fixture.Run((std::string("Auth Login ") + Case.Token + " Password user openid").c_str()));
+        ASSERT_EQ(Fixture.Auth->Logins.size(), 1u);
+        EXPECT_EQ(Fixture.Auth->Logins[0].PlatformUserId.GetInternalId(), Case.InternalId);
+        EXPECT_EQ(Fixture.ResultLines(),
+                  std::vector<std::string>{
+                      "Login result: { AccountInfo: { PlatformUserId: " + std::to_string(Case.InternalId) +
+                      ", UserId: Null:7, LoginStatus: LoggedIn } }"});
+    }
+}
+
 TEST(DefaultComponentsConsoleTest, TokensNeverReachTheLog)
 {
     TConsoleFixture<FRecordingAuth> Fixture;

@@ -104,6 +104,36 @@ TEST(LobbiesCommonConsoleTest, CreateLobbyReadsAllSevenFieldsIntoTheOverride)
     EXPECT_EQ(Fixture.ResultLines(), std::vector<std::string>{"CreateLobby result: " + NotImplemented});
 }
 
+// MaxMembers is a 32-bit decimal: beyond 32 bits it reads as 4294967295, never
+// as the low bits of a wider conversion (4294967296 would give 0).
+TEST(LobbiesCommonConsoleTest, MaxMembersBeyond32BitsReadsAsTheLimit)
+{
+    struct FCase
+    {
+        const char* Token;
+        uint32 Expected;
+    };
+    const FCase Cases[] = {
+        {"4294967296", 4294967295u},  {"18446744073709551616", 4294967295u},
+        {"-4294967296", 4294967295u}, {"-4294967295", 1u},
+        {"-1", 4294967295u},
+    };
+    TConsoleFixture<QzLobbyTest::FRecordingLobbies> Fixture;
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Token);
+        Fixture.Clear();
+        const size_t Before = Fixture.Lobbies->ParamsOf<FCreateLobby>().size();
+        EXPECT_TRUE(Fixture.Run(
+            (std::string("CreateLobby Null:5 Party Ranked ") + Case.Token + " Public k=v \"Null:5 a=b\"")
+                .c_str()));
+        const std::vector<FCreateLobby::Params>& Calls = Fixture.Lobbies->ParamsOf<FCreateLobby>();
+        ASSERT_EQ(Calls.size(), Before + 1);
+        EXPECT_EQ(Calls.back().MaxMembers, Case.Expected);
+        EXPECT_EQ(Fixture.ResultLines(), std::vector<std::string>{"CreateLobby result: " + NotImplemented});
+    }
+}
+
 // The tail would fill fields if these commands read any: an account, a lobby,
 // a join policy and a count.
 TEST(LobbiesCommonConsoleTest, CommandsWithoutFieldsRunWithStartingValuesWhateverFollows)

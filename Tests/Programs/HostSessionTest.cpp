@@ -1,6 +1,7 @@
 // Scripted sessions of the built console host: options, piped standard input,
 // what it prints and its exit code.
 #include "Core/Automation.h"
+#include "InputLineReader.h"
 
 #include <gtest/gtest.h>
 
@@ -248,6 +249,16 @@ TEST(HostSessionTest, ScriptedSessions)
          0,
          {"Test passed: System.Engine.Online.ClientLobbyDataTest"},
          {"Test failed"}},
+        {"a line over the length limit is reported, not run, and the next line runs",
+         {},
+         "Before\n" + std::string(static_cast<size_t>(FInputLineReader::MaxLineBytes) + 1, 'x') + "\nAfter\n",
+         0,
+         {"Unknown command: Before",
+          "Input line of " + std::to_string(FInputLineReader::MaxLineBytes + 1) +
+              " bytes is longer than the limit of " + std::to_string(FInputLineReader::MaxLineBytes) +
+              " bytes; it is skipped",
+          "Unknown command: After"},
+         {"xxxx"}},
         {"help option",
          {"--help"},
          "Frobnicate\n",

@@ -1,5 +1,6 @@
 // The input reader's thread against a pipe: lines across reads, the end of
-// input, and stopping while input is still open.
+// input, stopping while input is still open, and its bounds: more lines than
+// the queue holds, lines longer than the limit.
 #include "InputLineReader.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,17 @@ public:
     int ReadEnd() const { return Ends[0]; }
     void Write(const std::string& Bytes)
     {
-        EXPECT_EQ(write(Ends[1], Bytes.data(), Bytes.size()), static_cast<ssize_t>(Bytes.size()));
+        // A pipe may take a large write in parts.
+        for (size_t Done = 0; Done < Bytes.size();)
+        {
+            const ssize_t Written = write(Ends[1], Bytes.data() + Done, Bytes.size() - Done);
+            if (Written <= 0)
+            {
+                ADD_FAILURE() << "write failed";
+                return;
+            }
+            Done += static_cast<size_t>(Written);
+        }
     }
     void CloseWriteEnd()
     {
@@ -84,6 +95,98 @@ TEST(InputLineReaderThreadsTest, SplitsLinesAcrossReadsUntilTheEnd)
     EXPECT_EQ(Reader.TryTakeLine(Line), FInputLineReader::EResult::Ended);
 }
 
+// More lines than the queue holds, written as fast as the pipe takes them, all
+// arrive once and in order, and the end comes after the last.
+TEST(InputLineReaderThreadsTest, ManyMoreLinesThanTheQueueHoldsArriveInOrder)
+{
+    FPipe Pipe;
+    FInputLineReader Reader(Pipe.ReadEnd());
+    std::vector<std::string> Expected;
+    for (int32 Index = 0; Index < 200 * FInputLineReader::MaxQueuedLines; ++Index)
+    {
+        Expected.push_back("line " + std::to_string(Index) +
+                           std::string(static_cast<size_t>(Index % 300), '.'));
+    }
+    std::thread Writer(
+        [&]
+        {
+            for (const std::string& Line : Expected)
+            {
+                Pipe.Write(Line + "\n");
+            }
+            Pipe.CloseWriteEnd();
+        });
+
+    EXPECT_TRUE(TakeUntilEnded(Reader) == Expected);
+    Writer.join();
+}
+
+// A line longer than the limit is skipped to its end, reported with its length
+// (the line break not counted), and the next line comes as usual.
+TEST(InputLineReaderThreadsTest, LinesLongerThanTheLimitAreSkippedWithTheirLength)
+{
+    constexpr size_t Max = static_cast<size_t>(FInputLineReader::MaxLineBytes);
+    struct FCase
+    {
+        const char* Name;
+        std::string Input;
+        // The line, or for a skipped line "skipped <length>".
+        std::string Expected;
+    };
+    const FCase Cases[] = {
+        {"at the limit", std::string(Max, 'a') + "\n", std::string(Max, 'a')},
+        {"at the limit before a carriage return", std::string(Max, 'b') + "\r\n", std::string(Max, 'b')},
+        {"one byte over", std::string(Max + 1, 'c') + "\n", "skipped " + std::to_string(Max + 1)},
+        {"one byte over before a carriage return", std::string(Max + 1, 'd') + "\r\n",
+         "skipped " + std::to_string(Max + 1)},
+        {"the next line", "short\n", "short"},
+        {"many reads long", std::string(3 * Max, 'e') + "\n", "skipped " + std::to_string(3 * Max)},
+        {"last, without a line break", std::string(Max + 5, 'f'), "skipped " + std::to_string(Max + 5)},
+    };
+    FPipe Pipe;
+    FInputLineReader Reader(Pipe.ReadEnd());
+    std::thread Writer(
+        [&]
+        {
+            for (const FCase& Case : Cases)
+            {
+                Pipe.Write(Case.Input);
+            }
+            Pipe.CloseWriteEnd();
+        });
+
+    std::vector<std::string> Taken;
+    const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    FString Line;
+    int64 SkippedBytes = -1;
+    for (FInputLineReader::EResult Result = FInputLineReader::EResult::Waiting;
+         Result != FInputLineReader::EResult::Ended && std::chrono::steady_clock::now() < GiveUp;)
+    {
+        Result = Reader.TryTakeLine(Line, SkippedBytes);
+        if (Result == FInputLineReader::EResult::Line)
+        {
+            Taken.push_back(Line.ToUtf8());
+        }
+        else if (Result == FInputLineReader::EResult::Skipped)
+        {
+            Taken.push_back("skipped " + std::to_string(SkippedBytes));
+        }
+        else
+        {
+            std::this_thread::yield();
+        }
+    }
+    Writer.join();
+
+    ASSERT_EQ(Taken.size(), std::size(Cases));
+    for (size_t Index = 0; Index < Taken.size(); ++Index)
+    {
+        SCOPED_TRACE(Cases[Index].Name);
+        EXPECT_EQ(Taken[Index].size(), Cases[Index].Expected.size());
+        EXPECT_TRUE(Taken[Index] == Cases[Index].Expected);
+    }
+}
+
 TEST(InputLineReaderThreadsTest, EndsAtOnceOnEmptyInput)
 {
     FPipe Pipe;
@@ -106,5 +209,26 @@ TEST(InputLineReaderThreadsTest, StopsWhileInputIsStillOpen)
     Pipe.Write("after\n");
     char Buffer[16] = {};
     EXPECT_EQ(read(Pipe.ReadEnd(), Buffer, sizeof(Buffer)), 6);
+}
+
+// Destruction returns while the thread waits for room in a full queue.
+TEST(InputLineReaderThreadsTest, StopsWhileTheQueueIsFull)
+{
+    FPipe Pipe;
+    std::string Lines;
+    for (int32 Index = 0; Index < 4 * FInputLineReader::MaxQueuedLines; ++Index)
+    {
+        Lines += "queued\n";
+    }
+    Pipe.Write(Lines);
+    {
+        FInputLineReader Reader(Pipe.ReadEnd());
+        FString Line;
+        while (Reader.TryTakeLine(Line) != FInputLineReader::EResult::Line)
+        {
+            std::this_thread::yield();
+        }
+        EXPECT_EQ(Line.ToUtf8(), "queued");
+    }
 }
 } // namespace

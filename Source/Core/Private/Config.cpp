@@ -3,46 +3,125 @@
 #include "ConfigParser.h"
 #include "Core/Logging.h"
 
-#include <cstdio>
-#include <filesystem>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 struct FConfigCache::FFile
 {
-    QzConfigDetail::FSections Sections;
+    QzConfigDetail::FConfigTable Table;
 };
 
 namespace
 {
-// Reads the whole file as bytes; false when it cannot be opened or read.
-bool ReadFileBytes(const FString& Filename, std::string& OutBytes)
+enum class EReadResult
+{
+    Read,
+    CannotRead,
+    TooLarge,
+};
+
+// Closes a file descriptor when it goes.
+class FScopedDescriptor
+{
+public:
+    explicit FScopedDescriptor(int InDescriptor) : Descriptor(InDescriptor) {}
+    ~FScopedDescriptor()
+    {
+        if (Descriptor >= 0)
+        {
+            ::close(Descriptor);
+        }
+    }
+    FScopedDescriptor(const FScopedDescriptor&) = delete;
+    FScopedDescriptor& operator=(const FScopedDescriptor&) = delete;
+
+    int Get() const { return Descriptor; }
+
+private:
+    int Descriptor;
+};
+
+// Reads the whole file as bytes, but never more than one byte beyond the
+// limit, so that an endless source (a pipe, a device) is refused rather than
+// followed. A regular file larger than the limit is refused unread.
+EReadResult ReadFileBytes(const FString& Filename, std::string& OutBytes)
 {
     // A name with a zero character would name a different file once handed to
     // the operating system.
     if (Filename.GetStd().find(L'\0') != std::wstring::npos)
     {
-        return false;
+        return EReadResult::CannotRead;
     }
-    const std::string Path = Filename.ToUtf8();
-    std::error_code Error;
-    if (std::filesystem::is_directory(Path, Error))
+    const FScopedDescriptor File(::open(Filename.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat Status = {};
+    if (File.Get() < 0 || ::fstat(File.Get(), &Status) != 0 || S_ISDIR(Status.st_mode))
     {
-        return false;
+        return EReadResult::CannotRead;
     }
-    std::FILE* File = std::fopen(Path.c_str(), "rb");
-    if (!File)
+    constexpr size_t MaxBytes = static_cast<size_t>(FConfigCache::MaxFileBytes);
+    // A regular file is read in one go, its size plus the one byte that shows
+    // its end; anything else (or a file that grew) in steps.
+    constexpr size_t StepBytes = 64 * 1024;
+    size_t ExpectedBytes = 0;
+    if (S_ISREG(Status.st_mode))
     {
-        return false;
+        if (Status.st_size > FConfigCache::MaxFileBytes)
+        {
+            return EReadResult::TooLarge;
+        }
+        ExpectedBytes = static_cast<size_t>(Status.st_size) + 1;
+        OutBytes.reserve(ExpectedBytes);
     }
-    char Buffer[16384];
-    size_t Read = 0;
-    while ((Read = std::fread(Buffer, 1, sizeof(Buffer), File)) > 0)
+    while (OutBytes.size() <= MaxBytes)
     {
-        OutBytes.append(Buffer, Read);
+        const size_t Size = OutBytes.size();
+        const size_t Wanted =
+            std::min(Size < ExpectedBytes ? ExpectedBytes - Size : StepBytes, MaxBytes + 1 - Size);
+        OutBytes.resize(Size + Wanted);
+        const ssize_t Read = ::read(File.Get(), OutBytes.data() + Size, Wanted);
+        OutBytes.resize(Size + static_cast<size_t>(Read > 0 ? Read : 0));
+        if (Read == 0)
+        {
+            return EReadResult::Read;
+        }
+        if (Read < 0 && errno != EINTR)
+        {
+            return EReadResult::CannotRead;
+        }
     }
-    const bool bFailed = std::ferror(File) != 0;
-    std::fclose(File);
-    return !bFailed;
+    return EReadResult::TooLarge;
+}
+
+FString TooLargeError(const FString& Filename)
+{
+    return FString::Printf(
+        TEXT("Settings file '%s' is larger than the limit of %lld bytes; it reads as empty"), Filename,
+        FConfigCache::MaxFileBytes);
+}
+
+// The number of bytes FString::ToUtf8 makes of Text, counted up to one beyond
+// the limit.
+int64 Utf8SizeUpToLimit(const FString& Text)
+{
+    int64 Size = 0;
+    for (const TCHAR Character : Text.GetStd())
+    {
+        const uint32 CodePoint = static_cast<uint32>(Character);
+        Size += CodePoint < 0x80                                ? 1
+                : CodePoint < 0x800                             ? 2
+                : (CodePoint < 0x10000 || CodePoint > 0x10FFFF) ? 3
+                                                                : 4;
+        if (Size > FConfigCache::MaxFileBytes)
+        {
+            break;
+        }
+    }
+    return Size;
 }
 
 void LogErrors(const TArray<FString>& Errors)
@@ -53,17 +132,24 @@ void LogErrors(const TArray<FString>& Errors)
     }
 }
 
-// Parses the file from disk into OutSections; false when it cannot be read.
-bool LoadFromDisk(const FString& Filename, QzConfigDetail::FSections& OutSections, TArray<FString>& OutErrors)
+// Parses the file from disk into OutTable; false when it cannot be read or is
+// too large (OutTable then stays empty).
+bool LoadFromDisk(const FString& Filename, QzConfigDetail::FConfigTable& OutTable, TArray<FString>& OutErrors)
 {
     std::string Bytes;
-    if (!ReadFileBytes(Filename, Bytes))
+    switch (ReadFileBytes(Filename, Bytes))
     {
-        OutErrors.Add(FString::Printf(TEXT("Cannot read settings file '%s'; it reads as empty"), Filename));
-        return false;
+        case EReadResult::Read:
+            QzConfigDetail::ParseConfigBytes(Filename, Bytes, OutTable, OutErrors);
+            return true;
+        case EReadResult::TooLarge:
+            OutErrors.Add(TooLargeError(Filename));
+            return false;
+        case EReadResult::CannotRead:
+            break;
     }
-    QzConfigDetail::ParseConfigText(Filename, FString::FromUtf8(Bytes), OutSections, OutErrors);
-    return true;
+    OutErrors.Add(FString::Printf(TEXT("Cannot read settings file '%s'; it reads as empty"), Filename));
+    return false;
 }
 } // namespace
 
@@ -78,22 +164,20 @@ const FConfigCache::FFile& FConfigCache::FindOrLoad(const FString& Filename, TAr
         Slot = std::make_unique<FFile>();
         if (!Filename.IsEmpty())
         {
-            LoadFromDisk(Filename, Slot->Sections, Diagnostics);
+            LoadFromDisk(Filename, Slot->Table, Diagnostics);
         }
     }
     return *Slot;
 }
 
-const TArray<FString>* FConfigCache::FindValues(const TCHAR* Section, const TCHAR* Key,
-                                                const FString& Filename, TArray<FString>& Diagnostics)
+const FConfigCache::FFile* FConfigCache::FindFile(const TCHAR* Section, const TCHAR* Key,
+                                                  const FString& Filename, TArray<FString>& Diagnostics)
 {
     if (!Section || !Key)
     {
         return nullptr;
     }
-    const FFile& File = FindOrLoad(Filename, Diagnostics);
-    const QzConfigDetail::FSection* Found = File.Sections.Find(FString(Section));
-    return Found ? Found->Find(FString(Key)) : nullptr;
+    return &FindOrLoad(Filename, Diagnostics);
 }
 
 bool FConfigCache::GetString(const TCHAR* Section, const TCHAR* Key, FString& Value, const FString& Filename)
@@ -102,10 +186,9 @@ bool FConfigCache::GetString(const TCHAR* Section, const TCHAR* Key, FString& Va
     bool bFound = false;
     {
         std::lock_guard Lock(Mutex);
-        if (const TArray<FString>* Values = FindValues(Section, Key, Filename, Diagnostics))
+        if (const FFile* File = FindFile(Section, Key, Filename, Diagnostics))
         {
-            Value = (*Values)[0];
-            bFound = true;
+            bFound = File->Table.GetFirst(Section, Key, Value);
         }
     }
     LogErrors(Diagnostics);
@@ -119,9 +202,9 @@ int32 FConfigCache::GetArray(const TCHAR* Section, const TCHAR* Key, TArray<FStr
     TArray<FString> Found;
     {
         std::lock_guard Lock(Mutex);
-        if (const TArray<FString>* Stored = FindValues(Section, Key, Filename, Diagnostics))
+        if (const FFile* File = FindFile(Section, Key, Filename, Diagnostics))
         {
-            Found = *Stored;
+            Found = File->Table.GetAll(Section, Key);
         }
     }
     LogErrors(Diagnostics);
@@ -133,7 +216,14 @@ void FConfigCache::LoadFromString(const FString& Filename, const FString& Text)
 {
     TArray<FString> Diagnostics;
     auto File = std::make_unique<FFile>();
-    QzConfigDetail::ParseConfigText(Filename, Text, File->Sections, Diagnostics);
+    if (Utf8SizeUpToLimit(Text) > MaxFileBytes)
+    {
+        Diagnostics.Add(TooLargeError(Filename));
+    }
+    else
+    {
+        QzConfigDetail::ParseConfigText(Filename, Text, File->Table, Diagnostics);
+    }
     {
         std::lock_guard Lock(Mutex);
         Files[Filename.GetStd()] = std::move(File);
@@ -145,7 +235,7 @@ bool FConfigCache::Reload(const FString& Filename)
 {
     TArray<FString> Diagnostics;
     auto File = std::make_unique<FFile>();
-    const bool bRead = Filename.IsEmpty() || LoadFromDisk(Filename, File->Sections, Diagnostics);
+    const bool bRead = Filename.IsEmpty() || LoadFromDisk(Filename, File->Table, Diagnostics);
     {
         std::lock_guard Lock(Mutex);
         Files[Filename.GetStd()] = std::move(File);

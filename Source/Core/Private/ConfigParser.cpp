@@ -1,5 +1,7 @@
 #include "ConfigParser.h"
 
+#include <cstring>
+#include <cwchar>
 #include <cwctype>
 #include <string_view>
 
@@ -7,6 +9,11 @@ namespace QzConfigDetail
 {
 namespace
 {
+constexpr TCHAR ByteOrderMark = L'\xFEFF';
+
+// How many bytes of a file are decoded at a time (more when one line is longer).
+constexpr size_t ChunkBytes = 64 * 1024;
+
 bool IsBlank(TCHAR Character)
 {
     return std::iswspace(static_cast<wint_t>(Character)) != 0;
@@ -25,12 +32,76 @@ std::wstring_view Trim(std::wstring_view Text)
     return Text;
 }
 
+// The position of the first Character in Text from From on, or Text's size.
+size_t FindFrom(std::wstring_view Text, size_t From, TCHAR Character)
+{
+    const TCHAR* const Found = std::wmemchr(Text.data() + From, Character, Text.size() - From);
+    return Found ? static_cast<size_t>(Found - Text.data()) : Text.size();
+}
+
+// Decodes Utf8 as FString::FromUtf8 does, into Buffer; text that is all ASCII,
+// the usual case, is only widened.
+std::wstring_view DecodePiece(std::string_view Utf8, std::wstring& Buffer)
+{
+    const unsigned char* const Bytes = reinterpret_cast<const unsigned char*>(Utf8.data());
+    const size_t Size = Utf8.size();
+    // Eight bytes at a time: any top bit set means a byte that is not ASCII.
+    uint64 TopBits = 0;
+    size_t Index = 0;
+    for (; Index + sizeof(uint64) <= Size; Index += sizeof(uint64))
+    {
+        uint64 Word;
+        std::memcpy(&Word, Bytes + Index, sizeof(Word));
+        TopBits |= Word;
+    }
+    for (; Index < Size; ++Index)
+    {
+        TopBits |= Bytes[Index];
+    }
+    if (TopBits & 0x8080808080808080ull)
+    {
+        Buffer = FString::FromUtf8(Utf8).GetStd();
+        return Buffer;
+    }
+    Buffer.resize(Size);
+    TCHAR* Out = Buffer.data();
+    for (const unsigned char* In = Bytes; In != Bytes + Size; ++In, ++Out)
+    {
+        *Out = static_cast<TCHAR>(*In);
+    }
+    return Buffer;
+}
+
 class FParser
 {
 public:
-    FParser(const FString& InFilename, FSections& InSections, TArray<FString>& InErrors)
-        : Filename(InFilename), Sections(InSections), Errors(InErrors)
+    FParser(const FString& InFilename, FConfigTable& InTable, TArray<FString>& InErrors)
+        : Filename(InFilename), Table(InTable), Errors(InErrors)
     {
+    }
+
+    // Parses Text, which ends at the end of the input or just after a line
+    // break: lines end at "\n", "\r\n" or a lone "\r".
+    void ParseText(std::wstring_view Text)
+    {
+        // The next '\n' and the next '\r', each searched for again only once
+        // passed, so that no character is looked at twice.
+        size_t Feed = FindFrom(Text, 0, L'\n');
+        size_t Return = FindFrom(Text, 0, L'\r');
+        size_t Start = 0;
+        while (Start < Text.size())
+        {
+            const size_t End = Feed < Return ? Feed : Return;
+            ParseLine(Text.substr(Start, End - Start));
+            if (End == Text.size())
+            {
+                break;
+            }
+            // A "\r\n" is one line break.
+            Start = End == Return && Return + 1 == Feed && Feed < Text.size() ? End + 2 : End + 1;
+            Feed = Feed < Start ? FindFrom(Text, Start, L'\n') : Feed;
+            Return = Return < Start ? FindFrom(Text, Start, L'\r') : Return;
+        }
     }
 
     void ParseLine(std::wstring_view Line)
@@ -55,7 +126,7 @@ private:
     void ParseHeader(std::wstring_view Line)
     {
         // Until a header parses, the keys that follow belong to no section.
-        Current = nullptr;
+        bInSection = false;
         BadHeaderLine = LineNumber;
         if (Line.size() < 2 || Line.back() != L']')
         {
@@ -69,13 +140,13 @@ private:
             return;
         }
         BadHeaderLine = 0;
-        // Sections only grows at the next header, which replaces this pointer.
-        Current = &Sections.FindOrAdd(FString(Name));
+        Table.BeginSection(Name);
+        bInSection = true;
     }
 
     void ParseKey(std::wstring_view Line)
     {
-        if (!Current)
+        if (!bInSection)
         {
             if (BadHeaderLine != 0)
             {
@@ -106,7 +177,7 @@ private:
             Error(TEXT("no key before '='"));
             return;
         }
-        Current->FindOrAdd(FString(Key)).Add(FString(Trim(Line.substr(Equals + 1))));
+        Table.AddValue(Key, Trim(Line.substr(Equals + 1)));
     }
 
     void Error(const TCHAR* Reason)
@@ -116,36 +187,50 @@ private:
     }
 
     const FString& Filename;
-    FSections& Sections;
+    FConfigTable& Table;
     TArray<FString>& Errors;
-    FSection* Current = nullptr;
+    bool bInSection = false;
     int32 LineNumber = 0;
     int32 BadHeaderLine = 0;
 };
 } // namespace
 
-void ParseConfigText(const FString& Filename, const FString& Text, FSections& OutSections,
+void ParseConfigText(const FString& Filename, const FString& Text, FConfigTable& OutTable,
                      TArray<FString>& OutErrors)
 {
     std::wstring_view Rest(Text.GetStd());
-    if (!Rest.empty() && Rest.front() == L'\xFEFF')
+    if (!Rest.empty() && Rest.front() == ByteOrderMark)
     {
         Rest.remove_prefix(1);
     }
-    FParser Parser(Filename, OutSections, OutErrors);
-    // Lines end at "\n", "\r\n" or a lone "\r".
-    while (!Rest.empty())
+    FParser Parser(Filename, OutTable, OutErrors);
+    Parser.ParseText(Rest);
+    OutTable.Finish();
+}
+
+void ParseConfigBytes(const FString& Filename, std::string_view Utf8, FConfigTable& OutTable,
+                      TArray<FString>& OutErrors)
+{
+    FParser Parser(Filename, OutTable, OutErrors);
+    std::wstring Wide;
+    bool bFirst = true;
+    while (!Utf8.empty())
     {
-        const size_t End = Rest.find_first_of(L"\r\n");
-        if (End == std::wstring_view::npos)
+        // Cut just after a line feed: a line feed byte is always a character of
+        // its own, so each piece decodes to what it would as part of the whole,
+        // and ends at a line break (a "\r\n" is never split).
+        size_t End = Utf8.size();
+        if (End > ChunkBytes)
         {
-            Parser.ParseLine(Rest);
-            break;
+            End = Utf8.rfind('\n', ChunkBytes - 1);
+            End = End == std::string_view::npos ? Utf8.find('\n', ChunkBytes) : End;
+            End = End == std::string_view::npos ? Utf8.size() : End + 1;
         }
-        Parser.ParseLine(Rest.substr(0, End));
-        const size_t Next =
-            (Rest[End] == L'\r' && End + 1 < Rest.size() && Rest[End + 1] == L'\n') ? End + 2 : End + 1;
-        Rest.remove_prefix(Next);
+        const std::wstring_view Text = DecodePiece(Utf8.substr(0, End), Wide);
+        Parser.ParseText(bFirst && !Text.empty() && Text.front() == ByteOrderMark ? Text.substr(1) : Text);
+        bFirst = false;
+        Utf8.remove_prefix(End);
     }
+    OutTable.Finish();
 }
 } // namespace QzConfigDetail

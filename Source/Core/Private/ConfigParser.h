@@ -2,18 +2,21 @@
 // its sections, keys and values (the format is described in Core/Config.h).
 #pragma once
 
+#include "ConfigTable.h"
 #include "Core/Array.h"
-#include "Core/Map.h"
 #include "Core/String.h"
+
+#include <string_view>
 
 namespace QzConfigDetail
 {
-// Keys to their values in file order; a key is present only with one value or more.
-using FSection = TMap<FString, TArray<FString>>;
-using FSections = TMap<FString, FSection>;
-
-// Adds the sections of Text to OutSections. Each malformed line adds one
-// message (naming Filename and the line number) to OutErrors and is skipped.
-void ParseConfigText(const FString& Filename, const FString& Text, FSections& OutSections,
+// Adds the sections of Text to OutTable. Each malformed line adds one message
+// (naming Filename and the line number) to OutErrors and is skipped.
+void ParseConfigText(const FString& Filename, const FString& Text, FConfigTable& OutTable,
                      TArray<FString>& OutErrors);
+
+// The same for the bytes of a file, read as UTF-8 (as FString::FromUtf8 reads
+// them). The bytes are decoded a few lines at a time, never all at once.
+void ParseConfigBytes(const FString& Filename, std::string_view Utf8, FConfigTable& OutTable,
+                      TArray<FString>& OutErrors);
 } // namespace QzConfigDetail

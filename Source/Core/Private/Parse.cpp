@@ -1,5 +1,7 @@
 #include "Core/Parse.h"
 
+#include "Core/TextToNumber.h"
+
 #include <climits>
 #include <cwctype>
 
@@ -13,8 +15,9 @@ bool IsBlank(TCHAR Character)
 bool IsWordCharacter(TCHAR Character)
 {
     // Every character beyond ASCII counts as part of a word, whatever the locale.
-    return Character == L'_' || (Character >= L'0' && Character <= L'9') || (Character >= L'a' && Character <= L'z') ||
-           (Character >= L'A' && Character <= L'Z') || static_cast<uint32>(Character) > 0x7F;
+    return Character == L'_' || (Character >= L'0' && Character <= L'9') ||
+           (Character >= L'a' && Character <= L'z') || (Character >= L'A' && Character <= L'Z') ||
+           static_cast<uint32>(Character) > 0x7F;
 }
 
 const TCHAR* SkipBlanks(const TCHAR* Text)

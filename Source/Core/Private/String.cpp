@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cwchar>
 #include <cwctype>
 
 TCHAR FoldCharacter(TCHAR Character)
@@ -320,29 +319,6 @@ int32 FString::ParseIntoArray(TArray<FString>& OutParts, const TCHAR* Delimiter,
     }
     return OutParts.Num();
 }
-
-namespace QzText
-{
-uint32 ToUInt32(const TCHAR* Text)
-{
-    return static_cast<uint32>(std::wcstoul(Text ? Text : L"", nullptr, 10));
-}
-
-uint64 ToUInt64(const TCHAR* Text)
-{
-    return static_cast<uint64>(std::wcstoull(Text ? Text : L"", nullptr, 10));
-}
-
-int64 ToInt64(const TCHAR* Text)
-{
-    return static_cast<int64>(std::wcstoll(Text ? Text : L"", nullptr, 10));
-}
-
-double ToDouble(const TCHAR* Text)
-{
-    return std::wcstod(Text ? Text : L"", nullptr);
-}
-} // namespace QzText
 
 namespace QzFormatDetail
 {

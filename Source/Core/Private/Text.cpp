@@ -1,5 +1,7 @@
 #include "Core/Text.h"
 
+#include "Core/TextToNumber.h"
+
 #include <cwctype>
 
 const TCHAR* FTextStringHelper::ReadFromBuffer(const TCHAR* Buffer, FText& OutValue,

@@ -6,6 +6,7 @@
 #include "Core/Config.h"
 #include "Core/Frame.h"
 #include "Core/Logging.h"
+#include "Core/OutputDevice.h"
 #include "Core/SharedPointer.h"
 #include "HostCommands.h"
 #include "HostOptions.h"
@@ -54,7 +55,8 @@ void RunFrames(const FHostOptions& Options, const FHostCommands& Commands, FOutp
         }
         else
         {
-            const FInputLineReader::EResult Result = Input.TryTakeLine(Line);
+            int64 SkippedBytes = 0;
+            const FInputLineReader::EResult Result = Input.TryTakeLine(Line, SkippedBytes);
             if (Result == FInputLineReader::EResult::Ended)
             {
                 return;
@@ -62,6 +64,12 @@ void RunFrames(const FHostOptions& Options, const FHostCommands& Commands, FOutp
             if (Result == FInputLineReader::EResult::Line)
             {
                 RunConsoleLine(Line, Ar);
+            }
+            else if (Result == FInputLineReader::EResult::Skipped)
+            {
+                Ar.Logf(
+                    TEXT("Input line of %lld bytes is longer than the limit of %lld bytes; it is skipped"),
+                    SkippedBytes, FInputLineReader::MaxLineBytes);
             }
         }
 

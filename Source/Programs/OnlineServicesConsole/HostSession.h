@@ -10,7 +10,10 @@
 //
 //   take at most one line: the next --exec line, else the next line of
 //   standard input (read on a thread of its own), else none
-//     -> run it on the console (RunConsoleLine)
+//     -> run it on the console (RunConsoleLine); a line of standard input too
+//        long to keep (FInputLineReader::MaxLineBytes) is not run, the frame
+//        prints "Input line of N bytes is longer than the limit of M bytes;
+//        it is skipped" instead
 //     -> RunCoreFrame(DeltaSeconds): game-thread tasks, then the core ticker,
 //        which ticks the service object
 //     -> "Quit" was run?  end

@@ -17,36 +17,125 @@ FInputLineReader::FInputLineReader(int InFileDescriptor)
 
 FInputLineReader::~FInputLineReader()
 {
-    bStopRequested.store(true, std::memory_order_relaxed);
+    {
+        // Under the lock, so that a thread about to wait for room sees it.
+        std::lock_guard Lock(RoomMutex);
+        bStopRequested.store(true, std::memory_order_relaxed);
+    }
+    RoomFreed.notify_all();
     Thread.join();
+}
+
+bool FInputLineReader::TakeQueued(FQueuedLine& OutLine)
+{
+    if (!Lines.Dequeue(OutLine))
+    {
+        return false;
+    }
+    {
+        std::lock_guard Lock(RoomMutex);
+        --QueuedLines;
+    }
+    RoomFreed.notify_one();
+    return true;
+}
+
+FInputLineReader::EResult FInputLineReader::TryTakeLine(FString& OutLine, int64& OutSkippedBytes)
+{
+    FQueuedLine Line;
+    if (!TakeQueued(Line))
+    {
+        if (!bEnded.load(std::memory_order_acquire))
+        {
+            return EResult::Waiting;
+        }
+        // The thread queues its last line before it announces the end.
+        if (!TakeQueued(Line))
+        {
+            return EResult::Ended;
+        }
+    }
+    if (Line.SkippedBytes >= 0)
+    {
+        OutSkippedBytes = Line.SkippedBytes;
+        return EResult::Skipped;
+    }
+    OutLine = FString::FromUtf8(Line.Bytes);
+    return EResult::Line;
 }
 
 FInputLineReader::EResult FInputLineReader::TryTakeLine(FString& OutLine)
 {
-    if (Lines.Dequeue(OutLine))
-    {
-        return EResult::Line;
-    }
-    if (!bEnded.load(std::memory_order_acquire))
-    {
-        return EResult::Waiting;
-    }
-    // The thread queues its last line before it announces the end.
-    return Lines.Dequeue(OutLine) ? EResult::Line : EResult::Ended;
+    int64 SkippedBytes = 0;
+    return TryTakeLine(OutLine, SkippedBytes);
 }
 
-void FInputLineReader::QueueLine(std::string Bytes)
+bool FInputLineReader::QueueLine(FQueuedLine Line)
 {
-    if (!Bytes.empty() && Bytes.back() == '\r')
     {
-        Bytes.pop_back();
+        std::unique_lock Lock(RoomMutex);
+        RoomFreed.wait(
+            Lock, [this]
+            { return QueuedLines < MaxQueuedLines || bStopRequested.load(std::memory_order_relaxed); });
+        if (bStopRequested.load(std::memory_order_relaxed))
+        {
+            return false;
+        }
+        ++QueuedLines;
     }
-    Lines.Enqueue(FString::FromUtf8(Bytes));
+    Lines.Enqueue(std::move(Line));
+    return true;
+}
+
+void FInputLineReader::FPendingLine::Append(std::string_view Part)
+{
+    if (SkippedBytes < 0 && Bytes.size() + Part.size() <= static_cast<size_t>(MaxLineBytes) + 1)
+    {
+        Bytes.append(Part);
+        return;
+    }
+    if (SkippedBytes < 0)
+    {
+        // Too long to keep: from here on only its length is counted.
+        SkippedBytes = static_cast<int64>(Bytes.size());
+        std::string().swap(Bytes);
+    }
+    SkippedBytes += static_cast<int64>(Part.size());
+    if (!Part.empty())
+    {
+        bSkippedEndsInReturn = Part.back() == '\r';
+    }
+}
+
+FInputLineReader::FQueuedLine FInputLineReader::FPendingLine::Finish()
+{
+    FQueuedLine Line;
+    if (SkippedBytes >= 0)
+    {
+        Line.SkippedBytes = SkippedBytes - (bSkippedEndsInReturn ? 1 : 0);
+    }
+    else
+    {
+        if (!Bytes.empty() && Bytes.back() == '\r')
+        {
+            Bytes.pop_back();
+        }
+        if (Bytes.size() > static_cast<size_t>(MaxLineBytes))
+        {
+            Line.SkippedBytes = static_cast<int64>(Bytes.size());
+        }
+        else
+        {
+            Line.Bytes = std::move(Bytes);
+        }
+    }
+    *this = FPendingLine();
+    return Line;
 }
 
 void FInputLineReader::ReadLoop()
 {
-    std::string Pending;
+    FPendingLine Pending;
     char Buffer[4096];
     while (!bStopRequested.load(std::memory_order_relaxed))
     {
@@ -71,20 +160,23 @@ void FInputLineReader::ReadLoop()
         }
         if (Read <= 0)
         {
-            if (!Pending.empty())
+            if (!Pending.Bytes.empty() || Pending.SkippedBytes >= 0)
             {
-                QueueLine(std::move(Pending));
+                QueueLine(Pending.Finish());
             }
             break;
         }
-        Pending.append(Buffer, static_cast<size_t>(Read));
-        size_t Start = 0;
-        for (size_t End = Pending.find('\n'); End != std::string::npos; End = Pending.find('\n', Start))
+        std::string_view Rest(Buffer, static_cast<size_t>(Read));
+        for (size_t End = Rest.find('\n'); End != std::string_view::npos; End = Rest.find('\n'))
         {
-            QueueLine(Pending.substr(Start, End - Start));
-            Start = End + 1;
+            Pending.Append(Rest.substr(0, End));
+            if (!QueueLine(Pending.Finish()))
+            {
+                return;
+            }
+            Rest.remove_prefix(End + 1);
         }
-        Pending.erase(0, Start);
+        Pending.Append(Rest);
     }
     bEnded.store(true, std::memory_order_release);
 }

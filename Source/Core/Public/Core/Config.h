@@ -16,6 +16,10 @@
 // Failures never stop a read:
 // - A file that cannot be read logs one error line (LogCore, Error) naming it and
 //   is cached as empty, so the error is not repeated on later reads.
+// - So does a file larger than MaxFileBytes: the error line names the file and
+//   the limit. At most MaxFileBytes + 1 bytes are read from any file, so a pipe
+//   or a device that never ends is refused, not followed. A text given to
+//   LoadFromString is held to the same limit (its size in UTF-8).
 // - A malformed line (a key before any section or after a malformed header, a
 //   line without '=', an empty key, a section header that does not end with ']'
 //   or has an empty name) logs an error line naming the file and the line number
@@ -23,10 +27,10 @@
 // - The empty file name names no file: reads from it find nothing and log
 //   nothing (GEngineIni is empty until the host sets it).
 //
-// Ownership and threads: the cache owns copies of everything it has read; the
-// values handed out are copies. Every member is thread-safe. Log lines are
-// written after the cache's lock is released, so an output device may read
-// settings.
+// Ownership and threads: the cache owns copies of everything it has read, kept
+// compact (a typical file takes less than twice its size); the values handed
+// out are copies. Every member is thread-safe. Log lines are written after the
+// cache's lock is released, so an output device may read settings.
 #pragma once
 
 #include "Core/Array.h"
@@ -41,6 +45,11 @@
 class FConfigCache
 {
 public:
+    // The largest settings file the cache reads, in bytes (64 MiB): hundreds of
+    // times the largest real settings file, yet what a file of that size takes
+    // in memory, while read and after, stays within a few hundred MiB.
+    static constexpr int64 MaxFileBytes = int64(64) * 1024 * 1024;
+
     FConfigCache();
     ~FConfigCache();
     FConfigCache(const FConfigCache&) = delete;
@@ -74,8 +83,10 @@ private:
     // Finds Filename, loading it from disk on first use. Call with Mutex held;
     // error lines land in Diagnostics, for the caller to log after unlocking.
     const FFile& FindOrLoad(const FString& Filename, TArray<FString>& Diagnostics);
-    const TArray<FString>* FindValues(const TCHAR* Section, const TCHAR* Key, const FString& Filename,
-                                      TArray<FString>& Diagnostics);
+    // The file to look the key up in, or null (loading nothing) when Section or
+    // Key is null. Call with Mutex held.
+    const FFile* FindFile(const TCHAR* Section, const TCHAR* Key, const FString& Filename,
+                          TArray<FString>& Diagnostics);
 
     std::mutex Mutex;
     // By file name as given, case-sensitive like the file system.

@@ -27,5 +27,6 @@
 #include "Core/String.h"
 #include "Core/Tasks.h"
 #include "Core/Text.h"
+#include "Core/TextToNumber.h"
 #include "Core/Threading.h"
 #include "Core/Ticker.h"

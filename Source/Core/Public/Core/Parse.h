@@ -33,8 +33,9 @@ struct FParse
     //   optional '+' or '-', then decimal digits; no digits give 0, a number
     //   beyond the 32-bit range gives the nearest limit. True once the label is
     //   found, whatever follows it.
-    // uint32: read by the rules of wcstoul in base 10, narrowed to 32 bits ("-1"
-    //   gives 4294967295). True once the label is found.
+    // uint32: read by QzText::ToUInt32 (Core/TextToNumber.h), the rules of a
+    //   32-bit wcstoul in base 10: "-1" gives 4294967295, and so does a number
+    //   beyond 32 bits. True once the label is found.
     // FString: when the label is followed by '"', the text up to the next '"'
     //   (or the end of the line); otherwise the run of characters up to the next
     //   blank or the end. May be empty. True once the label is found.

@@ -265,14 +265,3 @@ TCHAR FoldCharacter(TCHAR Character);
 // Case-insensitive comparison of two zero-terminated texts: <0, 0 or >0.
 // A null pointer compares as the empty text.
 int32 Stricmp(const TCHAR* A, const TCHAR* B);
-
-// Text-to-number helpers with the C library's rules (base 10; leading blanks
-// skipped; conversion stops at the first character that is no digit; no digits
-// give 0).
-namespace QzText
-{
-uint32 ToUInt32(const TCHAR* Text); // wcstoul, narrowed to 32 bits
-uint64 ToUInt64(const TCHAR* Text); // wcstoull
-int64 ToInt64(const TCHAR* Text);   // wcstoll, saturating
-double ToDouble(const TCHAR* Text); // wcstod
-} // namespace QzText

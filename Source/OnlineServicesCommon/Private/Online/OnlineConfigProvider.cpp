@@ -1,6 +1,7 @@
 #include "Online/OnlineConfigProvider.h"
 
 #include "Core/Config.h"
+#include "Core/TextToNumber.h"
 
 namespace QZ::Online
 {

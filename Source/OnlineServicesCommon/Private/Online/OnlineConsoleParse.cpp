@@ -1,6 +1,7 @@
 #include "Online/OnlineConsoleParse.h"
 
 #include "Core/Parse.h"
+#include "Core/TextToNumber.h"
 #include "Online/OnlineServicesType.h"
 
 #include <utility>

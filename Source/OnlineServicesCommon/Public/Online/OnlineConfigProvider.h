@@ -14,11 +14,13 @@
 //     text (a text that does not convert still gives 0, false or a default
 //     text) and returns the number of elements (0 for a missing key).
 //
-// Conversions: int32 by wcstoul (base 10) to 32 unsigned bits stored in the
-// signed value (so "4294967295" and "-1" give -1); int64 and uint64 by the
-// 64-bit C conversions (int64 saturates); double by wcstod; float by wcstod
-// narrowed; bool by FToBoolHelper::FromCStringWide; FText by
-// FTextStringHelper::ReadFromBuffer with the section as the text namespace.
+// Conversions (Core/TextToNumber.h): int32 by QzText::ToUInt32, the 32-bit
+// wcstoul rules, its 32 bits stored in the signed value (so "4294967295", "-1"
+// and the out-of-range "99999999999" all give -1); int64 and uint64 by the
+// 64-bit C conversions (int64 saturates, uint64 gives its limit); double by
+// wcstod; float by wcstod narrowed (beyond the float range: infinity); bool by
+// FToBoolHelper::FromCStringWide; FText by FTextStringHelper::ReadFromBuffer
+// with the section as the text namespace.
 //
 // FOnlineConfigProviderGConfig reads one settings file through GConfig; it is
 // what every service object installs at construction.

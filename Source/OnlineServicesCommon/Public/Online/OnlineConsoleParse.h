@@ -22,15 +22,18 @@
 //
 // Field forms:
 //   - account and lobby ids: "<kind>:<number>", the kind as EOnlineServices'
-//     LexFromString reads it (a name or 0..255), the number in base 10 (leading
-//     blanks skipped, conversion stopping at the first non-digit, no digits
-//     giving 0), narrowed to its low 32 bits, of which only the low 24 are kept.
+//     LexFromString reads it (a name or 0..255), the number in base 10 as an
+//     unsigned 64-bit number (QzText::ToUInt64), narrowed to its low 32 bits,
+//     of which only the low 24 are kept.
 //     The field fails when the token holds no ":", when the kind is not one the
 //     reader recognises (the empty kind included), and when the narrowed number
 //     is 0xFF000000 or more, which no identifier can hold.
-//   - FPlatformUserId: the decimal local user index, mapped to its platform user
-//     by FGenericPlatformMisc::GetPlatformUserForUserIndex.
-//   - uint32: base 10, as wcstoul reads it.
+//   - FPlatformUserId: the decimal local user index, read as the uint32 below
+//     and taken as a signed index, mapped to its platform user by
+//     FGenericPlatformMisc::GetPlatformUserForUserIndex; "-1" and a number
+//     beyond 32 bits give index -1, which has no platform user.
+//   - uint32: base 10 by QzText::ToUInt32 (Core/TextToNumber.h): a number
+//     beyond 32 bits gives 4294967295, a leading '-' negates modulo 2^32.
 //   - TArray<FString> (appended): one token, items separated by ","; each item
 //     contributes its first token, empty items are dropped.
 //   - the attribute map (added; a key given twice keeps its last value): one
