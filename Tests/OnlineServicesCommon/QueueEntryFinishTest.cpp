@@ -62,23 +62,7 @@ TEST(QueueEntryFinishTest, TheOperationsBehindTheFirstOneRunOnceHoweverItFinishe
          EAsyncOpState::Complete,
          "cancelled"},
     };
-    using FQueueOf = FOnlineAsyncOpQueue& (*)(FTestServices&);
-    struct FQueueKind
-    {
-        const char* Name;
-        FQueueOf Queue;
-        bool bOneAtATime;
-    };
-    const FQueueKind Kinds[] = {
-        {"serial queue", [](FTestServices& S) -> FOnlineAsyncOpQueue& { return S.GetSerialQueue(); }, true},
-        {"per-account queue",
-         [](FTestServices& S) -> FOnlineAsyncOpQueue&
-         { return S.GetSerialQueue(FAccountIdHandle(EOnlineServices::Null, 1)); },
-         true},
-        {"parallel queue", [](FTestServices& S) -> FOnlineAsyncOpQueue& { return S.GetParallelQueue(); },
-         false},
-    };
-    for (const FQueueKind& Kind : Kinds)
+    for (const FQueueKind& Kind : QueueKinds)
     {
         for (const FHowAFinishes& How : Hows)
         {

@@ -22,18 +22,6 @@ using namespace QzTest;
 
 namespace
 {
-using FHook = std::function<void(FTracedOp&)> FTracedOp::*;
-struct FFrom
-{
-    const char* Name;
-    FHook Hook;
-};
-const FFrom Froms[] = {
-    {"its start", &FTracedOp::InStart},
-    {"its first step", &FTracedOp::InFirstStep},
-    {"its completion callback", &FTracedOp::InCallback},
-};
-
 void ExpectCanceledUnrun(const FTracedOp& Trace)
 {
     EXPECT_EQ(Trace.State(), EAsyncOpState::Canceled) << Trace.Tag;
@@ -54,15 +42,15 @@ void ExpectRanOnce(const FTracedOp& Trace)
 
 TEST(QueueLifetimeTest, TheServiceObjectReleasedFromInsideItsParallelQueuesTickCancelsWhatStillWaits)
 {
-    for (const FFrom& From : Froms)
+    for (const FHookPlace& Place : HookPlaces)
     {
-        SCOPED_TRACE(std::string("released from inside A's ") + From.Name);
+        SCOPED_TRACE(std::string("released from inside A's ") + Place.Name);
         FTraceBook Book;
         TSharedPtr<FTestServices> Services = FTestServices::Make();
         FTracedOp& A = Book.Add(*Services, "A");
         FTracedOp& B = Book.Add(*Services, "B");
         FTracedOp& C = Book.Add(*Services, "C");
-        A.*From.Hook = [&Services](FTracedOp&)
+        A.*Place.Hook = [&Services](FTracedOp&)
         {
             Services.Reset();
         };
@@ -85,15 +73,15 @@ TEST(QueueLifetimeTest, TheServiceObjectReleasedFromInsideItsParallelQueuesTickC
 
 TEST(QueueLifetimeTest, ASerialQueueDestroyedFromInsideItsCurrentOperationHandsNothingOn)
 {
-    for (const FFrom& From : Froms)
+    for (const FHookPlace& Place : HookPlaces)
     {
-        SCOPED_TRACE(std::string("destroyed from inside A's ") + From.Name);
+        SCOPED_TRACE(std::string("destroyed from inside A's ") + Place.Name);
         FTraceBook Book;
         auto Services = FTestServices::Make();
         auto Queue = std::make_unique<FOnlineAsyncOpQueueSerial>(Services->GetParallelQueue());
         FTracedOp& A = Book.Add(*Services, "A");
         FTracedOp& B = Book.Add(*Services, "B");
-        A.*From.Hook = [&Queue](FTracedOp&)
+        A.*Place.Hook = [&Queue](FTracedOp&)
         {
             Queue.reset();
         };
@@ -130,11 +118,7 @@ TEST(QueueLifetimeTest, ASerialQueueThatOutlivesItsParallelQueueHandsNothingOnAn
 
         // A waits in its step until AMayFinish is fulfilled.
         TAsyncPromise<void> AMayFinish;
-        TSharedRef<FChainAsyncOp> A = MakeChainOp(*Services);
-        A->Then([Future = AMayFinish.TakeFuture()](FChainAsyncOp&) mutable { return std::move(Future); },
-                EOnlineAsyncExecutionPolicy::GameThread)
-            .Then([](FChainAsyncOp& Self) { Self.SetResult(ChainResult(1)); },
-                  EOnlineAsyncExecutionPolicy::GameThread);
+        TSharedRef<FChainAsyncOp> A = MakeOpWaitingFor(*Services, AMayFinish.TakeFuture(), 1);
         FTracedOp& B = Book.Add(*Services, "B");
         A->Enqueue(*Serial);
         Parallel->Tick(0.016f);

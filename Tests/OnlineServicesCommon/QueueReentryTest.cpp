@@ -20,47 +20,20 @@ using namespace QzTest;
 
 namespace
 {
-const FAccountIdHandle Account(EOnlineServices::Null, 1);
-
 TEST(QueueReentryTest, AnOperationQueuedFromInsideAStartAStepOrACompletionRunsOnceInItsTurn)
 {
-    using FHook = std::function<void(FTracedOp&)> FTracedOp::*;
-    struct FFrom
+    for (const FQueueKind& Kind : QueueKinds)
     {
-        const char* Name;
-        FHook Hook;
-    };
-    const FFrom Froms[] = {
-        {"its start", &FTracedOp::InStart},
-        {"its first step", &FTracedOp::InFirstStep},
-        {"its completion callback", &FTracedOp::InCallback},
-    };
-    using FQueueOf = FOnlineAsyncOpQueue& (*)(FTestServices&);
-    struct FQueueKind
-    {
-        const char* Name;
-        FQueueOf Queue;
-        bool bOneAtATime;
-    };
-    const FQueueKind Kinds[] = {
-        {"serial queue", [](FTestServices& S) -> FOnlineAsyncOpQueue& { return S.GetSerialQueue(); }, true},
-        {"per-account queue",
-         [](FTestServices& S) -> FOnlineAsyncOpQueue& { return S.GetSerialQueue(Account); }, true},
-        {"parallel queue", [](FTestServices& S) -> FOnlineAsyncOpQueue& { return S.GetParallelQueue(); },
-         false},
-    };
-    for (const FQueueKind& Kind : Kinds)
-    {
-        for (const FFrom& From : Froms)
+        for (const FHookPlace& Place : HookPlaces)
         {
-            SCOPED_TRACE(std::string(Kind.Name) + ", queued from inside A's " + From.Name);
+            SCOPED_TRACE(std::string(Kind.Name) + ", queued from inside A's " + Place.Name);
             FTraceBook Book;
             auto Services = FTestServices::Make();
             FOnlineAsyncOpQueue& Queue = Kind.Queue(*Services);
             FTracedOp& A = Book.Add(*Services, "A");
             FTracedOp& B = Book.Add(*Services, "B");
             FTracedOp* F = nullptr;
-            A.*From.Hook = [&](FTracedOp&)
+            A.*Place.Hook = [&](FTracedOp&)
             {
                 F = &Book.Add(*Services, "F");
                 F->Op->Enqueue(Queue);
@@ -150,8 +123,9 @@ TEST(QueueReentryTest, AnOperationQueuedFromInsideACancellationOfAQueuesDestruct
          [](FCancelScene& Scene)
          {
              FTestServices* Services = Scene.Services.Get();
-             Scene.Queue(Services->GetSerialQueue(Account), true,
-                         [Services]() -> FOnlineAsyncOpQueue& { return Services->GetSerialQueue(Account); });
+             Scene.Queue(Services->GetSerialQueue(QueueAccount), true,
+                         [Services]() -> FOnlineAsyncOpQueue&
+                         { return Services->GetSerialQueue(QueueAccount); });
              Scene.Services.Reset();
          }},
         {"the service object, its default serial queue onto a per-account queue",
@@ -159,7 +133,8 @@ TEST(QueueReentryTest, AnOperationQueuedFromInsideACancellationOfAQueuesDestruct
          {
              FTestServices* Services = Scene.Services.Get();
              Scene.Queue(Services->GetSerialQueue(), true,
-                         [Services]() -> FOnlineAsyncOpQueue& { return Services->GetSerialQueue(Account); });
+                         [Services]() -> FOnlineAsyncOpQueue&
+                         { return Services->GetSerialQueue(QueueAccount); });
              Scene.Services.Reset();
          }},
         {"the service object, its parallel queue onto its default serial queue",

@@ -7,15 +7,19 @@
 #pragma once
 
 #include "Core/CoreTypes.h"
+#include "Core/Future.h"
 #include "Core/SharedPointer.h"
 #include "Online/OnlineAsyncOp.h"
+#include "Online/OnlineAsyncOpQueue.h"
 #include "Online/OnlineEvent.h"
+#include "Online/OnlineIdHandle.h"
 #include "Online/OnlineServicesCommon.h"
 #include "OnlineServicesCommon/ChainTestSupport.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace QzTest
@@ -160,4 +164,55 @@ struct FTraceBook
     FRunJournal Journal;
     std::vector<std::unique_ptr<FTracedOp>> Traces;
 };
+
+// Where a test's hook runs inside a traced operation.
+struct FHookPlace
+{
+    const char* Name;
+    std::function<void(FTracedOp&)> FTracedOp::*Hook;
+};
+inline const FHookPlace HookPlaces[] = {
+    {"start", &FTracedOp::InStart},
+    {"first step", &FTracedOp::InFirstStep},
+    {"completion callback", &FTracedOp::InCallback},
+};
+
+// The account of the per-account queue below.
+inline const QZ::Online::FAccountIdHandle QueueAccount(QZ::Online::EOnlineServices::Null, 1);
+
+// The queues of a service object an operation can wait in.
+struct FQueueKind
+{
+    const char* Name;
+    QZ::Online::FOnlineAsyncOpQueue& (*Queue)(QZ::Online::FOnlineServicesCommon&);
+    // Whether it runs one operation at a time.
+    bool bOneAtATime;
+};
+inline const FQueueKind QueueKinds[] = {
+    {"serial queue",
+     [](QZ::Online::FOnlineServicesCommon& S) -> QZ::Online::FOnlineAsyncOpQueue&
+     { return S.GetSerialQueue(); },
+     true},
+    {"per-account queue",
+     [](QZ::Online::FOnlineServicesCommon& S) -> QZ::Online::FOnlineAsyncOpQueue&
+     { return S.GetSerialQueue(QueueAccount); },
+     true},
+    {"parallel queue",
+     [](QZ::Online::FOnlineServicesCommon& S) -> QZ::Online::FOnlineAsyncOpQueue&
+     { return S.GetParallelQueue(); },
+     false},
+};
+
+// An operation whose first step waits for Future; the second completes it with
+// ChainResult(Value).
+inline TSharedRef<FChainAsyncOp> MakeOpWaitingFor(QZ::Online::FOnlineServicesCommon& Services,
+                                                  TAsyncFuture<void>&& Future, int32 Value = 0)
+{
+    TSharedRef<FChainAsyncOp> Op = MakeChainOp(Services);
+    Op->Then([Future = std::move(Future)](FChainAsyncOp&) mutable { return std::move(Future); },
+             EOnlineAsyncExecutionPolicy::GameThread)
+        .Then([Value](FChainAsyncOp& Self) { Self.SetResult(ChainResult(Value)); },
+              EOnlineAsyncExecutionPolicy::GameThread);
+    return Op;
+}
 } // namespace QzTest
