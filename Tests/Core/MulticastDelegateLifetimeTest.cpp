@@ -1,12 +1,15 @@
 // When a multicast handler and what it captures are destroyed: at once on
 // removal, after its own call when it removes itself (also from a nested
-// broadcast), and with the list.
+// broadcast), and with the list, also when they reach the list as they die.
 #include "Core/MulticastDelegate.h"
+
+#include "Support/FatalCheckPattern.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -130,5 +133,64 @@ TEST(MulticastDelegateLifetimeTest, DestroyingTheListDestroysItsHandlers)
         EXPECT_FALSE(Watch.expired());
     }
     EXPECT_TRUE(Watch.expired());
+}
+
+// A handler's capture that, as it is destroyed, removes another handler from the
+// list and adds new ones.
+struct FReachesTheListAsItDies
+{
+    TDelegateMulticast<void()>* List;
+    FDelegateHandle Other;
+    std::shared_ptr<int32> Sentinel;
+
+    FReachesTheListAsItDies(TDelegateMulticast<void()>& InList, FDelegateHandle InOther,
+                            std::shared_ptr<int32> InSentinel)
+        : List(&InList), Other(InOther), Sentinel(std::move(InSentinel))
+    {
+    }
+    FReachesTheListAsItDies(FReachesTheListAsItDies&& From) noexcept
+        : List(std::exchange(From.List, nullptr)), Other(From.Other), Sentinel(std::move(From.Sentinel))
+    {
+    }
+    ~FReachesTheListAsItDies()
+    {
+        if (List)
+        {
+            List->Remove(Other);
+            for (int32 Index = 0; Index < 16; ++Index)
+            {
+                List->AddCallable([Kept = Sentinel] {});
+            }
+        }
+    }
+    void operator()() const {}
+};
+
+TEST(MulticastDelegateLifetimeTest, HandlersThatReachTheListAsTheyDieAreDestroyedWithIt)
+{
+    auto Sentinel = std::make_shared<int32>(0);
+    const std::weak_ptr<int32> Watch = Sentinel;
+    {
+        TDelegateMulticast<void()> List;
+        // The last handler dies after the first: it reaches for a handler that
+        // is gone already.
+        const FDelegateHandle First = List.AddCallable([Sentinel] {});
+        List.AddCallable([Sentinel] {});
+        List.AddCallable(FReachesTheListAsItDies(List, First, Sentinel));
+        Sentinel.reset();
+        EXPECT_FALSE(Watch.expired());
+    }
+    EXPECT_TRUE(Watch.expired());
+}
+
+TEST(MulticastDelegateLifetimeDeathTest, AHandlerDestroyingItsOwnListStops)
+{
+    EXPECT_DEATH(
+        {
+            auto List = std::make_unique<TDelegateMulticast<void()>>();
+            List->AddCallable([&List] { List.reset(); });
+            List->Broadcast();
+        },
+        QzTest::FatalCheckPattern("LockCount == 0"));
 }
 } // namespace

@@ -239,4 +239,24 @@ TEST_F(FIniFileTest, Int32SettingsBeyond32BitsReadAsMinusOne)
     // A float beyond its range narrows to infinity, as a float conversion gives.
     EXPECT_EQ(Record.Float, std::numeric_limits<float>::infinity());
 }
+
+TEST_F(FIniFileTest, BoolListElementsAreReferencesIntoTheList)
+{
+    const FString File = Write("[Flags]\nOn=true\n+On=no\n+On=1\n");
+    FOnlineConfigProviderGConfig Provider(File);
+    TArray<bool> Read;
+    ASSERT_EQ(Provider.GetValue(TEXT("Flags"), TEXT("On"), Read), 3);
+    const TArray<bool>& Flags = Read;
+    const bool& First = Flags[0];
+    EXPECT_EQ(&First, Flags.GetData());
+    EXPECT_TRUE(First);
+    EXPECT_FALSE(Flags[1]);
+    EXPECT_TRUE(Flags.Last());
+    int32 NumTrue = 0;
+    for (const bool& Flag : Flags)
+    {
+        NumTrue += Flag ? 1 : 0;
+    }
+    EXPECT_EQ(NumTrue, 2);
+}
 } // namespace

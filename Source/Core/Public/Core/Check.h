@@ -5,6 +5,12 @@
 // and line (and the formatted message, if any) to the standard error stream and
 // abort the process. Use them for broken invariants only, never for bad input.
 //
+// QZ_CHECK_WALK(Expr) is the check of every walk over a core container (TArray,
+// TMap, TSet): Expr says whether the container is as it was when the walk
+// began. When it is false the process stops as with QZ_CHECK_MSG, with the one
+// message "container changed during a walk over it; make the change after the
+// walk".
+//
 // QZ_ENSURE(Expr) reports a consistency slip that can be survived: the first time
 // it fails at a call site it writes "Ensure failed: <expression>" with the file
 // and line to the log (category LogCore, verbosity Error) and to standard error;
@@ -39,6 +45,17 @@ void FailEnsure(const char* Expression, const char* File, int Line);
         {                                                                                                    \
             ::QzCheckDetail::FailFatal(#Expr, __FILE__, __LINE__,                                            \
                                        *::FString::Printf(Format __VA_OPT__(, ) __VA_ARGS__));               \
+        }                                                                                                    \
+    } while (false)
+
+#define QZ_CHECK_WALK(Expr)                                                                                  \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!(Expr)) [[unlikely]]                                                                            \
+        {                                                                                                    \
+            ::QzCheckDetail::FailFatal(                                                                      \
+                #Expr, __FILE__, __LINE__,                                                                   \
+                TEXT("container changed during a walk over it; make the change after the walk"));            \
         }                                                                                                    \
     } while (false)
 

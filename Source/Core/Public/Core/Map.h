@@ -6,8 +6,18 @@
 // iteration order. Removal leaves a hole that later iteration skips; holes are
 // compacted away when they outnumber the live entries.
 //
-// Changing a container while iterating over it is a bug. Pointers returned by
-// Find stay valid until the container is changed.
+// Walks. The iterators (and so every range-for over a map or set) hold the
+// container and a slot index and read each element through the container.
+// Adding or removing an entry during a walk is a bug: the step after the change
+// stops the process with QZ_CHECK_WALK (Core/Check.h) before the walk reads
+// another entry. Replacing the value of a present key is not such a change.
+// Pointers returned by Find stay valid until an entry is added or removed.
+//
+// Element types. Keys are copied into the index, so keys (and the elements of a
+// set) must be copyable; values may be move-only. Members that copy or compare
+// values are constrained on the value type (as member templates over a
+// defaulted copy of it, see Array.h), so a map of a move-only value type offers
+// only the others.
 #pragma once
 
 #include "Core/Array.h"
@@ -15,6 +25,7 @@
 #include "Core/CoreTypes.h"
 #include "Core/Hash.h"
 
+#include <concepts>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -26,7 +37,9 @@ struct TKeyValue
     K Key;
     V Value;
 
-    friend bool operator==(const TKeyValue& A, const TKeyValue& B)
+    friend bool
+    operator==(const TKeyValue& A,
+               const TKeyValue& B) requires std::equality_comparable<K> && std::equality_comparable<V>
     {
         return A.Key == B.Key && A.Value == B.Value;
     }
@@ -44,19 +57,30 @@ struct FEqualTo
 };
 
 // Insertion-ordered storage of elements with an index by key.
+//
+// Revision counts the changes that add or remove an entry (compaction
+// included); a walk checks at every step that it has not moved.
 template <typename Element, typename Key, typename KeyOf>
 class TOrderedTable
 {
+    static_assert(std::copy_constructible<Key>,
+                  "keys are copied into the index: a key type must be copyable");
+
 public:
-    template <typename SlotVector, typename ElementType>
+    template <typename TableType, typename ElementType>
     class TIterator
     {
     public:
-        TIterator(SlotVector* InSlots, size_t InIndex) : Slots(InSlots), Index(InIndex) { Skip(); }
-        ElementType& operator*() const { return *(*Slots)[Index]; }
-        ElementType* operator->() const { return &*(*Slots)[Index]; }
+        TIterator(TableType& InTable, size_t InIndex)
+            : Table(&InTable), Index(InIndex), RevisionAtStart(InTable.Revision)
+        {
+            Skip();
+        }
+        ElementType& operator*() const { return *Table->Slots[Index]; }
+        ElementType* operator->() const { return &*Table->Slots[Index]; }
         TIterator& operator++()
         {
+            QZ_CHECK_WALK(Table->Revision == RevisionAtStart);
             ++Index;
             Skip();
             return *this;
@@ -66,18 +90,19 @@ public:
     private:
         void Skip()
         {
-            while (Index < Slots->size() && !(*Slots)[Index].has_value())
+            while (Index < Table->Slots.size() && !Table->Slots[Index].has_value())
             {
                 ++Index;
             }
         }
-        SlotVector* Slots;
+        TableType* Table;
         size_t Index;
+        uint32 RevisionAtStart;
     };
 
     using FSlots = std::vector<std::optional<Element>>;
-    using iterator = TIterator<FSlots, Element>;
-    using const_iterator = TIterator<const FSlots, const Element>;
+    using iterator = TIterator<TOrderedTable, Element>;
+    using const_iterator = TIterator<const TOrderedTable, const Element>;
 
     int32 Num() const { return static_cast<int32>(Index.size()); }
 
@@ -105,6 +130,7 @@ public:
         }
         Index.emplace(KeyOf::Get(Item), Slots.size());
         Slots.emplace_back(std::move(Item));
+        ++Revision;
         return *Slots.back();
     }
 
@@ -121,6 +147,7 @@ public:
         // key that the index entry was built from.
         Slots[SlotIndex].reset();
         ++Holes;
+        ++Revision;
         if (Holes > 8 && Holes > Index.size())
         {
             Compact();
@@ -133,12 +160,14 @@ public:
         FSlots().swap(Slots);
         Index = {};
         Holes = 0;
+        ++Revision;
     }
     void Reset()
     {
         Index.clear();
         Slots.clear();
         Holes = 0;
+        ++Revision;
     }
     void Reserve(int32 Count)
     {
@@ -146,10 +175,10 @@ public:
         Index.reserve(static_cast<size_t>(Count));
     }
 
-    iterator begin() { return iterator(&Slots, 0); }
-    iterator end() { return iterator(&Slots, Slots.size()); }
-    const_iterator begin() const { return const_iterator(&Slots, 0); }
-    const_iterator end() const { return const_iterator(&Slots, Slots.size()); }
+    iterator begin() { return iterator(*this, 0); }
+    iterator end() { return iterator(*this, Slots.size()); }
+    const_iterator begin() const { return const_iterator(*this, 0); }
+    const_iterator end() const { return const_iterator(*this, Slots.size()); }
 
 private:
     void Compact()
@@ -171,6 +200,7 @@ private:
     FSlots Slots;
     std::unordered_map<Key, size_t, FQzHasher, FEqualTo> Index;
     size_t Holes = 0;
+    uint32 Revision = 0;
 };
 
 template <typename K, typename V>
@@ -199,6 +229,7 @@ public:
     using const_iterator = typename FTable::const_iterator;
 
     TMap() = default;
+    template <std::copy_constructible U = V>
     TMap(std::initializer_list<TKeyValue<K, V>> Init)
     {
         for (const TKeyValue<K, V>& Pair : Init)
@@ -211,13 +242,21 @@ public:
     bool IsEmpty() const { return Table.Num() == 0; }
 
     // Adds the pair, or replaces the value of an equal key in its place.
-    V& Add(const K& Key, const V& Value) { return Table.Insert(TKeyValue<K, V>{Key, Value}).Value; }
+    template <std::copy_constructible U = V>
+    V& Add(const K& Key, const V& Value)
+    {
+        return Table.Insert(TKeyValue<K, V>{Key, Value}).Value;
+    }
     V& Add(const K& Key, V&& Value) { return Table.Insert(TKeyValue<K, V>{Key, std::move(Value)}).Value; }
     V& Add(K&& Key, V&& Value)
     {
         return Table.Insert(TKeyValue<K, V>{std::move(Key), std::move(Value)}).Value;
     }
-    V& Add(K&& Key, const V& Value) { return Table.Insert(TKeyValue<K, V>{std::move(Key), Value}).Value; }
+    template <std::copy_constructible U = V>
+    V& Add(K&& Key, const V& Value)
+    {
+        return Table.Insert(TKeyValue<K, V>{std::move(Key), Value}).Value;
+    }
     template <typename... ArgTypes>
     V& Emplace(K Key, ArgTypes&&... Args)
     {
@@ -248,11 +287,13 @@ public:
         return *Value;
     }
     // A copy of the value, or a default-constructed value when absent.
+    template <std::copy_constructible U = V>
     V FindRef(const K& Key) const
     {
         const V* Value = Find(Key);
         return Value ? *Value : V();
     }
+    template <std::default_initializable U = V>
     V& FindOrAdd(const K& Key)
     {
         if (V* Value = Find(Key))
@@ -299,7 +340,7 @@ public:
     const_iterator end() const { return Table.end(); }
 
     // Equal when both hold the same keys with equal values, in any order.
-    friend bool operator==(const TMap& A, const TMap& B)
+    friend bool operator==(const TMap& A, const TMap& B) requires std::equality_comparable<V>
     {
         if (A.Num() != B.Num())
         {

@@ -18,7 +18,8 @@
 //
 // Thread rules: none of its own. One thread at a time may touch a list; the lock
 // count guards only against changes made by handlers during a broadcast on the
-// same thread. The list must outlive any broadcast on it.
+// same thread. The list must outlive any broadcast on it: destroying it from
+// inside its own broadcast stops the process (fatal check "LockCount == 0").
 #pragma once
 
 #include "Core/Check.h"
@@ -41,11 +42,21 @@ public:
     TDelegateMulticast() = default;
     TDelegateMulticast(const TDelegateMulticast&) = delete;
     TDelegateMulticast& operator=(const TDelegateMulticast&) = delete;
+    // Destroys the handlers. A list destroyed by one of its own handlers, during
+    // its broadcast, is a broken rule (fatal check).
     ~TDelegateMulticast()
     {
-        for (FInstance* Instance : InvocationList)
+        QZ_CHECK(LockCount == 0);
+        // Taken out before the handlers die: their captures may reach this list
+        // as they are destroyed, and anything they add is destroyed as well.
+        while (!InvocationList.empty())
         {
-            delete Instance;
+            const std::vector<FInstance*> Instances = std::move(InvocationList);
+            InvocationList.clear();
+            for (FInstance* Instance : Instances)
+            {
+                delete Instance;
+            }
         }
     }
 

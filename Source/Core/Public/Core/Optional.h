@@ -1,8 +1,14 @@
 // TOptional: a value that may be absent, a thin layer over std::optional.
+//
+// The value type may be move-only: the members that copy or compare it are
+// constrained on it (member templates over a defaulted copy of it, see Array.h).
+// For TOptional<bool>, as for every value type, the conversion to bool tells
+// whether a value is set, not what it is.
 #pragma once
 
 #include "Core/Check.h"
 
+#include <concepts>
 #include <optional>
 #include <utility>
 
@@ -12,7 +18,10 @@ class TOptional
 public:
     TOptional() = default;
     TOptional(std::nullopt_t) {}
-    TOptional(const T& Value) : Storage(Value) {}
+    template <std::copy_constructible U = T>
+    TOptional(const T& Value) : Storage(Value)
+    {
+    }
     TOptional(T&& Value) : Storage(std::move(Value)) {}
 
     bool IsSet() const { return Storage.has_value(); }
@@ -29,7 +38,7 @@ public:
         QZ_CHECK(IsSet());
         return *Storage;
     }
-    // The value, or DefaultValue when unset.
+    // The value, or DefaultValue when unset (a reference to one or the other).
     const T& Get(const T& DefaultValue) const { return Storage.has_value() ? *Storage : DefaultValue; }
     T* GetPtrOrNull() { return Storage.has_value() ? &*Storage : nullptr; }
     const T* GetPtrOrNull() const { return Storage.has_value() ? &*Storage : nullptr; }
@@ -46,7 +55,10 @@ public:
     }
     void Reset() { Storage.reset(); }
 
-    friend bool operator==(const TOptional& A, const TOptional& B) { return A.Storage == B.Storage; }
+    friend bool operator==(const TOptional& A, const TOptional& B) requires std::equality_comparable<T>
+    {
+        return A.Storage == B.Storage;
+    }
 
 private:
     std::optional<T> Storage;

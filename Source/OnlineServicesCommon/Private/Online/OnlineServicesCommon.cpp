@@ -59,13 +59,16 @@ void FOnlineServicesCommon::RegisterComponents()
 template <typename FunctionType>
 void FOnlineServicesCommon::ForEachComponent(FunctionType&& Function)
 {
-    // Components must not be registered while the registry is walked.
-    const int32 NumComponents = Components.Holders.Num();
+    // Components must not be registered while the registry is walked: the
+    // array's walk stops the process at the step after such a change, before it
+    // reads another holder. Empty holders: see FindHolder.
     for (TUniquePtr<IOnlineComponentHolder>& Holder : Components.Holders)
     {
-        Function(*Holder->GetComponent());
+        if (Holder)
+        {
+            Function(*Holder->GetComponent());
+        }
     }
-    QZ_CHECK(NumComponents == Components.Holders.Num());
 }
 
 void FOnlineServicesCommon::Initialize()
@@ -142,9 +145,12 @@ void FOnlineServicesCommon::RegisterExecHandler(const FString& Name, TUniquePtr<
 
 IOnlineComponentHolder* FOnlineServicesCommon::FindHolder(const TCHAR* TypeName)
 {
+    // A holder is empty only while the registry is destroyed, from the moment
+    // its component's destruction begins: a component's destructor may look up
+    // the others, and finds only those not yet destroyed.
     for (TUniquePtr<IOnlineComponentHolder>& Holder : Components.Holders)
     {
-        if (Holder->ImplementsInterface(TypeName))
+        if (Holder && Holder->ImplementsInterface(TypeName))
         {
             return Holder.get();
         }

@@ -212,7 +212,10 @@ public:
 protected:
     // Makes ComponentType from Args, adds it to the registry (after the
     // components registered before it) and returns it. Call from
-    // RegisterComponents; the registry must not change during a lifecycle walk.
+    // RegisterComponents. The registry must not change during a walk over it (a
+    // lifecycle walk, the components' part of Tick, an interface lookup): a
+    // component registered from inside one stops the process with the fatal
+    // check of the walk (QZ_CHECK_WALK) before the walk goes on.
     template <typename ComponentType, typename... ArgTypes>
     ComponentType& RegisterComponent(ArgTypes&&... Args)
     {
