@@ -154,7 +154,7 @@ const FCase Cases[] = {
     {&Parse<FAuthLogout::Params>, TEXT("Null:4294967295"), false, "LocalUserId=Null:0", ""},
     {&Parse<FAuthLogout::Params>, TEXT("Null:-1"), false, "LocalUserId=Null:0", ""},
     {&Parse<FAuthLogout::Params>, TEXT(":5"), false, "LocalUserId=Null:0", ""},
-    {&Parse<FAuthLogout::Params>, TEXT("Steam:5"), false, "LocalUserId=Null:0", ""},
+    {&Parse<FAuthLogout::Params>, TEXT("Nowhere:5"), false, "LocalUserId=Null:0", ""},
     {&Parse<FAuthLogout::Params>, TEXT("256:5"), false, "LocalUserId=Null:0", ""},
     {&Parse<FAuthLogout::Params>, TEXT("Null5"), false, "LocalUserId=Null:0", ""},
 

@@ -99,10 +99,20 @@ public:
     //
     // Event order: OnLobbyLeaderChanged, OnLobbySchemaChanged,
     // OnLobbyAttributesChanged (these three only when a member was local on
-    // entry), then, when the first local member joins, OnLobbyJoined and the
-    // OnLobbyMemberJoined of the members already present, then one
-    // OnLobbyMemberJoined or OnLobbyMemberAttributesChanged per changed member,
-    // one OnLobbyMemberLeft per leaver, then the tear-down.
+    // entry); then, when the change brings the first local member,
+    // OnLobbyJoined and one OnLobbyMemberJoined for each member already present
+    // that MutatedMembers does not name; then, for each member MutatedMembers
+    // names, one OnLobbyMemberJoined when it becomes local (a member a snapshot
+    // listed before is announced here, once) or, when it was local already, one
+    // OnLobbyMemberAttributesChanged if its attributes changed; one
+    // OnLobbyMemberLeft per leaver; then the tear-down.
+    //
+    // The new owner is checked before MutatedMembers is added: an owner that is
+    // not a member yet is refused (warning "Lobby owner chage failed"). So a new
+    // lobby takes a snapshot first, which names the owner, lists the creator
+    // among its members and carries MaxMembers (a change has none), then a
+    // change naming the creator in MutatedMembers: OnLobbyJoined, then
+    // OnLobbyMemberJoined for the creator, and nothing else.
     FApplyLobbyUpdateResult ApplyLobbyUpdateFromLocalChanges(FClientLobbyDataChanges&& Changes,
                                                              FLobbyEvents& Events);
 
