@@ -7,7 +7,7 @@
 #include "Online/OnlineAsyncOp.h"
 #include "Online/OnlineComponent.h"
 #include "Online/OnlineErrorDefinitions.h"
-#include "OnlineServicesCommon/ChainTestSupport.h"
+#include "OnlineServicesCommon/QueueTestSupport.h"
 #include "OnlineServicesCommon/TestComponents.h"
 #include "Support/TestServices.h"
 
@@ -51,11 +51,7 @@ TEST(QueueDestructionTest, ASerialQueueDestroyedWhileBusyCancelsOnlyTheWaitingEn
     auto Services = FTestServices::Make();
     FRunJournal Journal;
     TAsyncPromise<void> AMayFinish;
-    TSharedRef<FChainAsyncOp> A = MakeChainOp(*Services);
-    A->Then([Future = AMayFinish.TakeFuture()](FChainAsyncOp&) mutable { return std::move(Future); },
-            EOnlineAsyncExecutionPolicy::GameThread)
-        .Then([](FChainAsyncOp& Self) { Self.SetResult(ChainResult(1)); },
-              EOnlineAsyncExecutionPolicy::GameThread);
+    TSharedRef<FChainAsyncOp> A = MakeOpWaitingFor(*Services, AMayFinish.TakeFuture(), 1);
     TSharedRef<FChainAsyncOp> B = MakeChainOp(*Services);
     bool bBStepRan = false;
     B->Then([&bBStepRan](FChainAsyncOp&) { bBStepRan = true; }, EOnlineAsyncExecutionPolicy::GameThread);

@@ -6,7 +6,7 @@
 #include "Core/Future.h"
 #include "Online/OnlineAsyncOp.h"
 #include "Online/OnlineErrorDefinitions.h"
-#include "OnlineServicesCommon/ChainTestSupport.h"
+#include "OnlineServicesCommon/QueueTestSupport.h"
 #include "Support/TestServices.h"
 
 #include <gtest/gtest.h>
@@ -36,17 +36,6 @@ protected:
                     Self.SetResult(ChainResult(2));
                 },
                 Policy);
-        return Op;
-    }
-
-    // An operation whose one step waits for Future, then completes it.
-    TSharedRef<FChainAsyncOp> MakeWaitingOp(TAsyncFuture<void>&& Future)
-    {
-        TSharedRef<FChainAsyncOp> Op = MakeChainOp(*Services);
-        Op->Then([Future = std::move(Future)](FChainAsyncOp&) mutable { return std::move(Future); },
-                 EOnlineAsyncExecutionPolicy::GameThread)
-            .Then([](FChainAsyncOp& Self) { Self.SetResult(ChainResult(0)); },
-                  EOnlineAsyncExecutionPolicy::GameThread);
         return Op;
     }
 
@@ -112,6 +101,29 @@ TEST_F(SerialQueueTest, AnEntryCompletedBeforeItStartedDoesNotHoldUpTheNextOne)
     EXPECT_EQ(Journal, (FRunJournal{"A.started", "B.started", "B.1", "B.2"}));
 }
 
+TEST_F(SerialQueueTest, AnEntryFinishedWhileItWaitedBehindAnotherIsPassedOverInItsTurn)
+{
+    FOnlineAsyncOpQueue& Queue = Services->GetSerialQueue();
+    TAsyncPromise<void> AMayFinish;
+    TSharedRef<FChainAsyncOp> A = MakeOpWaitingFor(*Services, AMayFinish.TakeFuture());
+    TSharedRef<FChainAsyncOp> B = MakeRecordingOp("B", EOnlineAsyncExecutionPolicy::GameThread);
+    TSharedRef<FChainAsyncOp> C = MakeRecordingOp("C", EOnlineAsyncExecutionPolicy::GameThread);
+    A->Enqueue(Queue);
+    B->Enqueue(Queue);
+    C->Enqueue(Queue);
+    RunCoreFrame(0.016f);
+    // B finishes while it waits behind A.
+    B->SetError(Errors::NotImplemented());
+
+    AMayFinish.Fulfil();
+    RunCoreFrame(0.016f);
+
+    // B is handed on, started without running a step, and hands C on.
+    EXPECT_EQ(Journal, (FRunJournal{"B.started", "C.started", "C.1", "C.2"}));
+    EXPECT_EQ(B->SharedState->Result.GetErrorValue(), Errors::NotImplemented());
+    EXPECT_EQ(Services->GetParallelQueue().GetRunningEntries().Num(), 3);
+}
+
 TEST_F(SerialQueueTest, ACompletionOfAnEntryTheQueueHasLeftHandsNothingOn)
 {
     FOnlineAsyncOpQueue& Queue = Services->GetSerialQueue();
@@ -125,7 +137,7 @@ TEST_F(SerialQueueTest, ACompletionOfAnEntryTheQueueHasLeftHandsNothingOn)
         },
         EOnlineAsyncExecutionPolicy::GameThreadTask);
     TAsyncPromise<void> BMayFinish;
-    TSharedRef<FChainAsyncOp> B = MakeWaitingOp(BMayFinish.TakeFuture());
+    TSharedRef<FChainAsyncOp> B = MakeOpWaitingFor(*Services, BMayFinish.TakeFuture());
     TSharedRef<FChainAsyncOp> C = MakeRecordingOp("C", EOnlineAsyncExecutionPolicy::GameThread);
     A->Enqueue(Queue);
     B->Enqueue(Queue);

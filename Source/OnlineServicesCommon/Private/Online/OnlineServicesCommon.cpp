@@ -19,11 +19,21 @@ FOnlineServicesCommon::FOnlineServicesCommon(const FString& InConfigName)
     : FTSTickerObjectBase(0.0f, FTSTicker::GetCoreTicker()), OpCache(*this),
       InstanceIndex(NextInstanceIndex++),
       ConfigProvider(MakeUnique<FOnlineConfigProviderGConfig>(GEngineIni)), ConfigName(InConfigName),
-      SerialQueue(ParallelQueue)
+      SerialQueues(ParallelQueue)
 {
 }
 
-FOnlineServicesCommon::~FOnlineServicesCommon() = default;
+FOnlineServicesCommon::~FOnlineServicesCommon()
+{
+    // Cancelled while the whole object is here: the cancelled operations'
+    // callbacks may use any of it, its queues too, and what they queue is
+    // cancelled in turn. The serial queues first, then the parallel queue, as
+    // their destruction would.
+    do
+    {
+        SerialQueues.CancelWaiting();
+    } while (ParallelQueue.CancelWaiting());
+}
 
 void FOnlineServicesCommon::Init()
 {
@@ -95,11 +105,7 @@ bool FOnlineServicesCommon::Tick(float DeltaSeconds)
 
 FOnlineAsyncOpQueue& FOnlineServicesCommon::GetSerialQueue(const FAccountIdHandle& AccountId)
 {
-    if (TUniquePtr<FOnlineAsyncOpQueueSerial>* Queue = PerAccountSerialQueues.Find(AccountId))
-    {
-        return **Queue;
-    }
-    return *PerAccountSerialQueues.Add(AccountId, MakeUnique<FOnlineAsyncOpQueueSerial>(ParallelQueue));
+    return SerialQueues.GetSerialQueue(AccountId);
 }
 
 bool FOnlineServicesCommon::Exec(UWorld* World, const TCHAR* Cmd, FOutputDevice& Ar)

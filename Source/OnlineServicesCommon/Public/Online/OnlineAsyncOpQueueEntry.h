@@ -7,11 +7,21 @@
 //   Start():       subscribes a relay to the operation's completed event, sets
 //                  the state Running, raises the operation's started event and
 //                  runs (or dispatches) the first step; an operation that was
-//                  completed while it waited keeps its state and runs nothing;
+//                  completed while it waited keeps its final state and runs
+//                  nothing, and the entry reports itself finished at once;
 //   Cancel(Error): completes the operation with Error and the state Canceled;
 //   IsComplete():  whether the operation has finished (Complete or Canceled);
-//   OnCompleteEvent(): raised, without arguments, each time the operation
-//                  completes after Start; a serial queue listens here.
+//   OnCompleteEvent(): raised, without arguments, each time the entry is
+//                  finished; a serial queue listens here to move on.
+//
+// Finished: however the operation finishes, the entry tells its subscribers
+// through one path (ReportFinished), once per finish:
+//   - completed while running: the relay, at each completion;
+//   - completed or cancelled while it waited: Start, which finds it finished;
+//   - cancelled by its queue's destruction before it started: Cancel;
+//   - gone: the entry holds its operation, so the two go together, and a relay
+//     or a report posted from another thread that finds the entry gone does
+//     nothing.
 //
 // Threads: the entry's completion event is always raised on the game thread.
 // When the operation completes on the game thread the relay raises it at once,
@@ -47,36 +57,30 @@ public:
 
     void Start() override
     {
-        {
-            const TSharedRef<TOnlineAsyncOpQueueEntry> Self = this->AsShared();
-            OpCompletedSubscription = Op->OnCompleted().Add(
-                [Entry = this, WeakEntry = Self.ToWeakPtr()](TOnlineAsyncOp<OpType>&,
-                                                             const TOnlineResult<OpType>&)
+        bStarted = true;
+        OpCompletedSubscription = Op->OnCompleted().Add(
+            [WeakEntry = this->AsWeak()](TOnlineAsyncOp<OpType>&, const TOnlineResult<OpType>&)
+            {
+                if (IsInGameThread())
                 {
-                    const TSharedPtr<TOnlineAsyncOpQueueEntry> Pinned = WeakEntry.Pin();
-                    if (!Pinned)
+                    if (const TSharedPtr<TOnlineAsyncOpQueueEntry> Entry = WeakEntry.Pin())
                     {
-                        return;
+                        Entry->ReportFinished();
                     }
-                    if (IsInGameThread())
+                    return;
+                }
+                FGameThreadTaskQueue::Get().Enqueue(
+                    [WeakEntry]()
                     {
-                        Entry->CompletionEvent->Broadcast();
-                        return;
-                    }
-                    FGameThreadTaskQueue::Get().Enqueue(
-                        [WeakEntry]()
+                        if (const TSharedPtr<TOnlineAsyncOpQueueEntry> Entry = WeakEntry.Pin())
                         {
-                            if (const TSharedPtr<TOnlineAsyncOpQueueEntry> Alive = WeakEntry.Pin())
-                            {
-                                Alive->CompletionEvent->Broadcast();
-                            }
-                        });
-                });
-        }
-        // An operation completed while it waited (say by its component) keeps its
-        // final state and runs no step.
+                            Entry->ReportFinished();
+                        }
+                    });
+            });
         if (IsFinished(Op->SharedState->State))
         {
+            ReportFinished();
             return;
         }
         Op->SharedState->State = EAsyncOpState::Running;
@@ -87,6 +91,11 @@ public:
     void Cancel(const FOnlineError& Error) override
     {
         Op->SetResultAndState(TOnlineResult<OpType>(Error), EAsyncOpState::Canceled);
+        // Once started, the relay has reported it.
+        if (!bStarted)
+        {
+            ReportFinished();
+        }
     }
 
     bool IsComplete() override { return IsFinished(Op->SharedState->State); }
@@ -96,7 +105,16 @@ public:
     const TSharedRef<TOnlineAsyncOp<OpType>> Op;
 
 private:
+    // The one way the entry tells its subscribers that it is finished. They may
+    // release every other reference to the entry.
+    void ReportFinished()
+    {
+        const TSharedRef<TOnlineAsyncOpQueueEntry> Self = this->AsShared();
+        CompletionEvent->Broadcast();
+    }
+
     TSharedRef<TOnlineEventStorage<void()>> CompletionEvent;
     FOnlineEventSubscription OpCompletedSubscription;
+    bool bStarted = false;
 };
 } // namespace QZ::Online

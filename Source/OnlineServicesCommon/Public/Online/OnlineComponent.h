@@ -13,7 +13,9 @@
 //   - a default serial queue and one serial queue per account (made on first
 //     request), all handing their entries to the service object's parallel
 //     queue. They are destroyed with the component; what still waits in them is
-//     cancelled then.
+//     cancelled then, while the component is whole. Components outlive the
+//     service object's queues: their cancellation callbacks must not queue on
+//     the service object's own queues.
 //
 // Initialize registers the component's console forwarder with the service
 // object under the configuration name (replacing any forwarder registered
@@ -30,6 +32,7 @@
 #include "Core/String.h"
 #include "Online/OnlineAsyncOp.h"
 #include "Online/OnlineAsyncOpQueue.h"
+#include "Online/OnlineAsyncOpSerialQueues.h"
 #include "Online/OnlineCommandMap.h"
 #include "Online/OnlineComponentInterfaces.h"
 #include "Online/OnlineIdHandle.h"
@@ -49,7 +52,7 @@ public:
 
     TOnlineComponent(const FString& InConfigName, FOnlineServicesCommon& InServices)
         : Services(InServices), WeakThis(MakeWeakThis(InServices)), ConfigName(InConfigName),
-          SerialQueue(InServices.GetParallelQueue())
+          SerialQueues(InServices.GetParallelQueue())
     {
     }
     virtual ~TOnlineComponent() = default;
@@ -108,17 +111,12 @@ public:
     FOnlineServicesCommon& GetServices() const { return Services; }
 
     // The component's default serial queue.
-    FOnlineAsyncOpQueue& GetSerialQueue() { return SerialQueue; }
+    FOnlineAsyncOpQueue& GetSerialQueue() { return SerialQueues.GetSerialQueue(); }
     // The component's serial queue of AccountId, made on first request; the same
     // account gets the same queue for the component's life.
     FOnlineAsyncOpQueue& GetSerialQueue(const FAccountIdHandle& AccountId)
     {
-        if (TUniquePtr<FOnlineAsyncOpQueueSerial>* Queue = PerAccountSerialQueues.Find(AccountId))
-        {
-            return **Queue;
-        }
-        return *PerAccountSerialQueues.Add(
-            AccountId, MakeUnique<FOnlineAsyncOpQueueSerial>(Services.GetParallelQueue()));
+        return SerialQueues.GetSerialQueue(AccountId);
     }
 
     // Settings sections, most general first: "OnlineServices",
@@ -208,7 +206,8 @@ private:
     // the default sections; a component made elsewhere always asks.
     bool bAsksForOpConfigSections = true;
     FOnlineCommandMap ExecCommands;
-    FOnlineAsyncOpQueueSerial SerialQueue;
-    TMap<FAccountIdHandle, TUniquePtr<FOnlineAsyncOpQueueSerial>> PerAccountSerialQueues;
+    // Last, so that the callbacks of the operations it cancels find the rest
+    // of the component whole.
+    FOnlineAsyncOpSerialQueues SerialQueues;
 };
 } // namespace QZ::Online

@@ -25,9 +25,13 @@
 //                then the parallel queue's Tick, which starts every queued
 //                operation.
 //   Destroy():   PreShutdown() on every component, then Shutdown() on every one.
-//   destroyed:   the queues go first (per-account serial queues, the default
-//                serial queue, the parallel queue), cancelling every operation
-//                still waiting in them with Errors::Canceled; then the rest.
+//   destroyed:   every operation still waiting in the queues is cancelled
+//                with Errors::Canceled, in the per-account serial queues, the
+//                default serial queue, then the parallel queue, while the
+//                object is whole (their callbacks may queue more: it is
+//                cancelled too); then the queues go, then the rest. The
+//                components' queues go with the components, after this
+//                object's queues.
 //
 // Queues (OnlineAsyncOpQueue.h): one parallel queue, a default serial queue and
 // one serial queue per account, made on first request; every serial queue,
@@ -55,6 +59,7 @@
 #include "Online/OnlineAsyncOp.h"
 #include "Online/OnlineAsyncOpCache.h"
 #include "Online/OnlineAsyncOpQueue.h"
+#include "Online/OnlineAsyncOpSerialQueues.h"
 #include "Online/OnlineComponentInterfaces.h"
 #include "Online/OnlineConfig.h"
 #include "Online/OnlineConfigProvider.h"
@@ -119,7 +124,7 @@ public:
     // The queue that starts queued operations, at every Tick.
     FOnlineAsyncOpQueueParallel& GetParallelQueue() { return ParallelQueue; }
     // The default serial queue.
-    FOnlineAsyncOpQueue& GetSerialQueue() { return SerialQueue; }
+    FOnlineAsyncOpQueue& GetSerialQueue() { return SerialQueues.GetSerialQueue(); }
     // The serial queue of AccountId, made on first request; the same account
     // gets the same queue for this object's life.
     FOnlineAsyncOpQueue& GetSerialQueue(const FAccountIdHandle& AccountId);
@@ -267,10 +272,9 @@ private:
     TUniquePtr<IOnlineConfigProvider> ConfigProvider;
     TArray<FString> ConfigSectionOverrides;
     FString ConfigName;
-    // The queues come last, so they are destroyed first: what still waits in
-    // them is cancelled while the rest of the object is whole.
+    // The queues come last, so they are destroyed first. What still waits in
+    // them is cancelled before, by the destructor, while the object is whole.
     FOnlineAsyncOpQueueParallel ParallelQueue;
-    FOnlineAsyncOpQueueSerial SerialQueue;
-    TMap<FAccountIdHandle, TUniquePtr<FOnlineAsyncOpQueueSerial>> PerAccountSerialQueues;
+    FOnlineAsyncOpSerialQueues SerialQueues;
 };
 } // namespace QZ::Online
