@@ -4,8 +4,7 @@
 #   1. default preset (gcc): every suite but the package test;
 #   2. sanitize preset (clang, AddressSanitizer + UndefinedBehaviorSanitizer):
 #      every suite and the bounded fuzz runs;
-#   3. tsan preset (clang, ThreadSanitizer): the suites and tests whose name
-#      holds "Threads";
+#   3. tsan preset (clang, ThreadSanitizer): every suite;
 #   4. the install/package test of the default build (label "package").
 # It stops at the first failure with a non-zero exit and names the step that
 # failed; on success its last line is "test-all: N passed, 0 failed".
@@ -112,7 +111,7 @@ run_tests "sanitize: test (ASan, UBSan, fuzz runs)" sanitize
 
 step "tsan: configure" cmake --preset tsan
 step "tsan: build" cmake --build --preset tsan -j "$JOBS"
-run_tests "tsan: test (Threads)" tsan
+run_tests "tsan: test (ThreadSanitizer)" tsan
 
 run_tests "package: install and consume" default --label-regex package
 

@@ -25,8 +25,8 @@ TEST(SerialQueueThreadsTest, TheHandOverAfterACompletionOnAWorkerRunsOnTheGameTh
     auto Services = FTestServices::Make();
     FOnlineAsyncOpQueue& Queue = Services->GetSerialQueue();
 
-    // A completes on a pool worker; a handler added before A starts runs after
-    // the queue entry's relay, so it tells us when the relay has run.
+    // A completes on a pool worker; a handler of its completed event tells us
+    // when the worker has completed it.
     TSharedRef<FChainAsyncOp> A = MakeChainOp(*Services);
     A->Then([](FChainAsyncOp& Self) { Self.SetResult(ChainResult(1)); },
             EOnlineAsyncExecutionPolicy::ThreadPool);
@@ -48,16 +48,19 @@ TEST(SerialQueueThreadsTest, TheHandOverAfterACompletionOnAWorkerRunsOnTheGameTh
     B->Enqueue(Queue);
     RunCoreFrame(0.016f);
     ACompleted.get_future().wait();
+    // The report of A's completion reaches the game thread once the worker's
+    // step has returned.
+    Pool.Drain();
 
-    // The worker may still be finishing A's completion; B waits for the game thread.
+    // B waits for the game thread.
     EXPECT_EQ(B->SharedState->State, EAsyncOpState::Queued);
+    EXPECT_EQ(FGameThreadTaskQueue::Get().Num(), 1);
 
     RunCoreFrame(0.016f);
 
     EXPECT_EQ(B->SharedState->State, EAsyncOpState::Complete);
     EXPECT_EQ(BThread, std::this_thread::get_id());
     EXPECT_EQ(Services->GetParallelQueue().GetRunningEntries().Num(), 2);
-    Pool.Drain();
 }
 
 TEST(SerialQueueThreadsTest, AHandOverPendingWhenTheServiceObjectGoesDoesNothing)

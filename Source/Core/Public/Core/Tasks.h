@@ -19,6 +19,10 @@
 //
 // Each task and work item is moved out of its queue before it runs and destroyed
 // right after, on the thread that ran it.
+//
+// A worker that tells the game thread about work it is still doing posts
+// through a batch instead (Core/GameThreadTaskBatch.h), so that the game thread
+// learns of it only once the worker is done.
 #pragma once
 
 #include "Core/Callable.h"

@@ -56,10 +56,36 @@
 // handle. The operation and every handle state of the pass are kept alive until
 // the pass ends.
 //
-// Threads: one thread at a time (the game thread in this system); no locks.
+// Threads: one thread at a time uses an operation; nothing here takes a lock.
+// Steps may run on workers (EOnlineAsyncExecutionPolicy), and a step that
+// completes its operation there runs the completion there: the callbacks and
+// the completed event's handlers run on the worker, inside SetResult. What the
+// library does for the game thread in answer (the queue entry's report, a
+// game-thread step after a worker's step) is posted only once the worker's step
+// has returned (FGameThreadTaskBatch), so when the game thread learns of the
+// completion (a callback of its own has run, a queue has moved on) the worker is
+// done with the operation, and the game thread may at once let go of the entry,
+// the handles, the operation and the service object.
+//
+// A worker never destroys an operation: its reference (a running step's, a
+// future's continuation's, a completion's) is handed to the game thread and
+// released there at the next frame, after what the worker posted. So are the
+// caller's callbacks that ran on the worker and the handle states whose callers
+// let go: what the game thread handed in is destroyed on the game thread.
+//
+// Not guarded: using an operation on the game thread while a worker completes
+// it. A handle's Cancel, OnComplete or GetState, GetHandle, or a subscription
+// to its events made or undone then races with the completion. The safe form:
+// a step that works on a worker hands its value to a game-thread step, which
+// completes the operation:
+//
+//     Op->Then([](TOnlineAsyncOp<FOp>&) { return Compute(); }, EOnlineAsyncExecutionPolicy::ThreadPool)
+//         .Then([](TOnlineAsyncOp<FOp>& Op, FOp::Result& Result) { Op.SetResult(std::move(Result)); },
+//               EOnlineAsyncExecutionPolicy::GameThread);
 #pragma once
 
 #include "Core/CoreTypes.h"
+#include "Core/GameThreadTaskBatch.h"
 #include "Core/SharedPointer.h"
 #include "Core/Tasks.h"
 #include "Core/Threading.h"
@@ -135,8 +161,11 @@ public:
     // the top of this file). Does not test whether the operation had finished.
     void SetResultAndState(TOnlineResult<Op>&& NewResult, EAsyncOpState NewState)
     {
+        // Off the game thread, what the completion posts for the game thread
+        // (the queue entry's report) waits until the completion has returned.
+        const FGameThreadTaskBatch Batch;
         // Handlers may release every other reference to the operation.
-        const TSharedRef<TOnlineAsyncOp> Self = this->AsShared();
+        TSharedPtr<TOnlineAsyncOp> Self = this->AsShared();
         if (IsNotStarted(SharedState->State))
         {
             StartedEvent->Broadcast(*this);
@@ -144,6 +173,7 @@ public:
         SharedState->Result = std::move(NewResult);
         SharedState->State = NewState;
         NotifyCompletion(SharedState->Result);
+        ReleaseOnGameThread(std::move(Self));
     }
 
     // A new handle, with a handle state of its own, appended to Handles. Runs no
@@ -265,30 +295,45 @@ private:
 
     void DeferStep(EAsyncExecutor Executor, int32 StepIndex)
     {
-        RunAsync(Executor, [Run = FStepRun{this, StepIndex, this->AsWeak()}]() { RunStep(Run); });
+        FStepRun Run{this, StepIndex, this->AsWeak()};
+        if (Executor == EAsyncExecutor::GameThread)
+        {
+            // From a worker, held until the worker's own run has returned.
+            FGameThreadTaskBatch::Post([Run = std::move(Run)]() { RunStep(Run); });
+            return;
+        }
+        RunAsync(Executor, [Run = std::move(Run)]() { RunStep(Run); });
     }
 
-    // Runs the step Run names, if the operation still exists.
+    // Runs the step Run names, if the operation still exists. On a worker, what
+    // the step posts for the game thread (a game-thread step after it, the
+    // queue entry's report of a completion) goes there once the step has
+    // returned, and the worker's reference to the operation goes with it: a
+    // worker never destroys an operation.
     static void RunStep(const FStepRun& Run)
     {
-        const TSharedPtr<TOnlineAsyncOp> Pinned = Run.WeakOperation.Pin();
+        const FGameThreadTaskBatch Batch;
+        TSharedPtr<TOnlineAsyncOp> Pinned = Run.WeakOperation.Pin();
         if (!Pinned)
         {
             return;
         }
         Run.Operation->Steps[Run.StepIndex].Execute();
+        ReleaseOnGameThread(std::move(Pinned));
     }
 
     void NotifyCompletion(const TOnlineResult<Op>& Result)
     {
         // A copy: it keeps every handle state of the pass alive, and handles made
         // or detached by the callbacks do not disturb it.
-        const TOnlineAsyncOpHandleList<FHandleState> Waiting = Handles;
+        TOnlineAsyncOpHandleList<FHandleState> Waiting = Handles;
         for (int32 Index = 0; Index < Waiting.Num(); ++Index)
         {
             Waiting[Index].FireOnComplete(Result);
         }
         CompletedEvent->Broadcast(*this, Result);
+        // A handle state whose caller has let go is destroyed on the game thread.
+        ReleaseOnGameThread(std::move(Waiting));
     }
 };
 

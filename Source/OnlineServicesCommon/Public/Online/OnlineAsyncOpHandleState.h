@@ -31,11 +31,14 @@
 // GetState on any handle: the state pins itself for the length of the call and
 // moves the callback out before running it.
 //
-// Threads: one thread at a time (the game thread); no locks. Only the reference
-// counts are atomic.
+// Threads: one thread at a time; no locks. Only the reference counts are
+// atomic. A completion on a worker fires the callbacks there; each callback is
+// then released on the game thread (ReleaseOnGameThread), as everything else
+// that the game thread gave the operation.
 #pragma once
 
 #include "Core/Delegate.h"
+#include "Core/GameThreadTaskBatch.h"
 #include "Core/SharedPointer.h"
 #include "Online/OnlineAsyncOpHandle.h"
 #include "Online/OnlineAsyncOpSharedState.h"
@@ -119,8 +122,11 @@ public:
         // The callback may release the last handle to this state.
         const TSharedRef<TOnlineAsyncOpHandleState> Self = this->AsShared();
         // Moved out: a callback runs at most once per OnComplete.
-        const FCompletionDelegate Callback = std::move(CompletionDelegate);
+        FCompletionDelegate Callback = std::move(CompletionDelegate);
         Callback.Execute(Result);
+        // Run on a worker, the caller's callback and what it captured still go
+        // on the game thread.
+        ReleaseOnGameThread(std::move(Callback));
         Detach();
     }
 

@@ -51,11 +51,13 @@
 // Threads: queues are used on the game thread, and so are queue entries'
 // completion events (see TOnlineAsyncOpQueueEntry): when the current operation
 // of a serial queue completes on another thread, the queue moves on to its next
-// entry in a game-thread task that runs at the next frame; on the game thread it
-// moves on at once, inside the completion. Its current operation's state is
-// plain data: while that operation completes on a worker, the game thread must
-// not enqueue on the same serial queue. Destroy a queue's owner only while none
-// of its operations runs a step on another thread.
+// entry in a game-thread task that runs at the first frame after the worker's
+// step has returned; on the game thread it moves on at once, inside the
+// completion. A queue's owner may be destroyed while an operation of it runs a
+// step on a worker: the step finishes, its callers are told, and nothing is
+// handed on. Its current operation's state is plain data: while that operation
+// completes on a worker, the game thread must not enqueue on the same serial
+// queue.
 #pragma once
 
 #include "Core/Array.h"

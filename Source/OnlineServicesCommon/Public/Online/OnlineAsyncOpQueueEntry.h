@@ -26,14 +26,21 @@
 // Threads: the entry's completion event is always raised on the game thread.
 // When the operation completes on the game thread the relay raises it at once,
 // inside the completion; when it completes on another thread, the relay posts a
-// game-thread task that raises it at the next frame, if the entry still exists.
-// So whatever a subscriber does (a serial queue moving on and unbinding from
-// the previous entry) happens on the game thread, and never while the worker is
-// still inside that event.
+// game-thread task that raises it, if the entry still exists, at the first frame
+// after the worker is done: the post is held until the worker's completion,
+// and its step, have returned (FGameThreadTaskBatch). So whatever a subscriber
+// does (a serial queue moving on, releasing the entry, the operation or the
+// service object) happens on the game thread, after every write the worker made
+// for that completion.
+//
+// The relay stays on the operation's completed event when the entry goes: it
+// holds the entry only weakly and then does nothing. The entry does not unbind
+// it, because the operation may be inside its completion on a worker at that
+// moment, and that worker is still walking the event's handler list.
 #pragma once
 
+#include "Core/GameThreadTaskBatch.h"
 #include "Core/SharedPointer.h"
-#include "Core/Tasks.h"
 #include "Core/Threading.h"
 #include "Online/OnlineAsyncOp.h"
 #include "Online/OnlineAsyncOpQueue.h"
@@ -52,31 +59,21 @@ public:
         : Op(std::move(InOp)), CompletionEvent(MakeOnlineEventStorage<void()>())
     {
     }
-    // Unbinds the relay, then releases the event and the operation.
+    // Releases the event and the operation; the relay stays (see the top).
     ~TOnlineAsyncOpQueueEntry() override = default;
 
     void Start() override
     {
         bStarted = true;
-        OpCompletedSubscription = Op->OnCompleted().Add(
+        Op->CompletedEvent->AddCallable(
             [WeakEntry = this->AsWeak()](TOnlineAsyncOp<OpType>&, const TOnlineResult<OpType>&)
             {
                 if (IsInGameThread())
                 {
-                    if (const TSharedPtr<TOnlineAsyncOpQueueEntry> Entry = WeakEntry.Pin())
-                    {
-                        Entry->ReportFinished();
-                    }
+                    ReportFinished(WeakEntry);
                     return;
                 }
-                FGameThreadTaskQueue::Get().Enqueue(
-                    [WeakEntry]()
-                    {
-                        if (const TSharedPtr<TOnlineAsyncOpQueueEntry> Entry = WeakEntry.Pin())
-                        {
-                            Entry->ReportFinished();
-                        }
-                    });
+                FGameThreadTaskBatch::Post([WeakEntry]() { ReportFinished(WeakEntry); });
             });
         if (IsFinished(Op->SharedState->State))
         {
@@ -112,9 +109,15 @@ private:
         const TSharedRef<TOnlineAsyncOpQueueEntry> Self = this->AsShared();
         CompletionEvent->Broadcast();
     }
+    static void ReportFinished(const TWeakPtr<TOnlineAsyncOpQueueEntry>& WeakEntry)
+    {
+        if (const TSharedPtr<TOnlineAsyncOpQueueEntry> Entry = WeakEntry.Pin())
+        {
+            Entry->ReportFinished();
+        }
+    }
 
     TSharedRef<TOnlineEventStorage<void()>> CompletionEvent;
-    FOnlineEventSubscription OpCompletedSubscription;
     bool bStarted = false;
 };
 } // namespace QZ::Online

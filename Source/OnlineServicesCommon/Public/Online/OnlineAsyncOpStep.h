@@ -40,6 +40,7 @@
 #include "Core/Check.h"
 #include "Core/CoreTypes.h"
 #include "Core/Future.h"
+#include "Core/GameThreadTaskBatch.h"
 #include "Core/SharedPointer.h"
 
 #include <functional>
@@ -239,7 +240,10 @@ public:
 private:
     // Goes on with the chain once Future is fulfilled (at once when it already
     // is), unless the operation is gone by then. The future that the attachment
-    // returns is dropped.
+    // returns is dropped. Fulfilled on a worker, the chain goes on there as a
+    // step run on a worker does (TOnlineAsyncOp<Op>::RunStep): what it posts for
+    // the game thread waits until it has returned, and its reference to the
+    // operation is released on the game thread.
     template <typename OpType>
     void AwaitFuture(TAsyncFuture<T>&& Future, TWeakPtr<TOnlineAsyncOp<OpType>> WeakOp)
     {
@@ -248,9 +252,11 @@ private:
             Future.Then(
                 [WeakOp = std::move(WeakOp)]()
                 {
-                    if (const TSharedPtr<TOnlineAsyncOp<OpType>> Pinned = WeakOp.Pin())
+                    const FGameThreadTaskBatch Batch;
+                    if (TSharedPtr<TOnlineAsyncOp<OpType>> Pinned = WeakOp.Pin())
                     {
                         Pinned->ExecuteNextStep();
+                        ReleaseOnGameThread(std::move(Pinned));
                     }
                 });
         }
@@ -259,10 +265,12 @@ private:
             Future.Then(
                 [Step = this, WeakOp = std::move(WeakOp)](T&& FutureValue)
                 {
-                    if (const TSharedPtr<TOnlineAsyncOp<OpType>> Pinned = WeakOp.Pin())
+                    const FGameThreadTaskBatch Batch;
+                    if (TSharedPtr<TOnlineAsyncOp<OpType>> Pinned = WeakOp.Pin())
                     {
                         Step->Value.Store(std::move(FutureValue));
                         Pinned->ExecuteNextStep();
+                        ReleaseOnGameThread(std::move(Pinned));
                     }
                 });
         }
