@@ -150,4 +150,71 @@ TEST(QueueDestructionTest, CancellationCallbacksStillSeeAWholeServiceObject)
     ASSERT_EQ(Seen.size(), 1u);
     EXPECT_TRUE(Seen[0].Equals(TEXT("WholeServiceObject"), ECase::Sensitive));
 }
+
+// "ok <value>" for a result, else the error's id.
+std::string OutcomeOf(const TOnlineResult<FChainOp>& Result)
+{
+    return Result.IsOk() ? "ok " + std::to_string(Result.GetOkValue().Value)
+                         : Result.GetErrorValue().GetErrorId().ToUtf8();
+}
+
+TEST(QueueDestructionTest, AnOperationFinishedWhileItWaitedKeepsItsOutcomeWhenItsQueueGoes)
+{
+    struct FHowBFinishes
+    {
+        const char* Name;
+        void (*Finish)(FChainAsyncOp& B);
+        EAsyncOpState State;
+        const char* Outcome;
+    };
+    const FHowBFinishes Hows[] = {
+        {"completed with a result", [](FChainAsyncOp& B) { B.SetResult(ChainResult(5)); },
+         EAsyncOpState::Complete, "ok 5"},
+        {"completed with an error", [](FChainAsyncOp& B) { B.SetError(Errors::RequestFailure()); },
+         EAsyncOpState::Complete, "request_failure"},
+        {"cancelled by its owner",
+         [](FChainAsyncOp& B)
+         { B.SetResultAndState(TOnlineResult<FChainOp>(Errors::Canceled()), EAsyncOpState::Canceled); },
+         EAsyncOpState::Canceled, "cancelled"},
+    };
+    for (const FQueueKind& Kind : QueueKinds)
+    {
+        for (const FHowBFinishes& How : Hows)
+        {
+            SCOPED_TRACE(std::string(Kind.Name) + ", B " + How.Name);
+            FTraceBook Book;
+            TSharedPtr<FTestServices> Services = FTestServices::Make();
+            // A starts and keeps running; B waits behind it (on the parallel
+            // queue, for the next Tick) and is finished by its caller there.
+            TAsyncPromise<void> Never;
+            TSharedRef<FChainAsyncOp> A = MakeOpWaitingFor(*Services, Never.TakeFuture());
+            A->Enqueue(Kind.Queue(*Services));
+            RunCoreFrame(0.016f);
+            FTracedOp& B = Book.Add(*Services, "B");
+            B.Op->Enqueue(Kind.Queue(*Services));
+            How.Finish(*B.Op);
+
+            Services.Reset();
+
+            EXPECT_EQ(B.State(), How.State);
+            EXPECT_EQ(OutcomeOf(B.Op->SharedState->Result), How.Outcome);
+            EXPECT_EQ(B.Starts, 1);
+            EXPECT_EQ(B.StepRuns[0], 0);
+            EXPECT_EQ(B.Completions, 1);
+            EXPECT_EQ(B.Callbacks, 1);
+            EXPECT_EQ(B.CallbackError, std::string(How.Outcome).substr(0, 2) == "ok" ? "ok" : How.Outcome);
+            EXPECT_TRUE(B.StatesMovedForwardOnly());
+            // A caller who asks later is given the same outcome.
+            int32 LateCallbacks = 0;
+            B.Op->GetHandle().OnComplete(
+                [&](const TOnlineResult<FChainOp>& Result)
+                {
+                    ++LateCallbacks;
+                    EXPECT_EQ(OutcomeOf(Result), How.Outcome);
+                });
+            EXPECT_EQ(LateCallbacks, 1);
+            EXPECT_EQ(A->SharedState->State, EAsyncOpState::Running);
+        }
+    }
+}
 } // namespace

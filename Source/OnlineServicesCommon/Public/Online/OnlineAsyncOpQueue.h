@@ -29,8 +29,9 @@
 // operation, its steps and its result, until the queue is destroyed; nothing
 // prunes it. Destroying any queue cancels the entries still waiting in it, in
 // order, each with a fresh Errors::Canceled (state Canceled; handles and events
-// are told as for any completion, the started event first); entries already
-// handed on or started are only released. A serial queue's current entry is
+// are told as for any completion, the started event first); an operation that
+// its caller finished while it waited keeps its result and state, and nobody is
+// told again. Entries already handed on or started are only released. A serial queue's current entry is
 // not cancelled: it lives on in the parallel queue. A serial queue may outlive
 // its parallel queue: from then on it hands nothing on, and what waits in it is
 // cancelled when it goes.
@@ -77,7 +78,8 @@ public:
     virtual ~IOnlineAsyncOpQueueEntry() = default;
     // Starts the operation: its state becomes Running and its first step runs.
     virtual void Start() = 0;
-    // Completes the operation with Error and the state Canceled; the entry is
+    // Completes the operation with Error and the state Canceled, unless it has
+    // finished already (it then keeps its result and state); the entry is
     // finished then.
     virtual void Cancel(const FOnlineError& Error) = 0;
     // Whether the operation has finished (Complete or Canceled).
@@ -103,9 +105,11 @@ public:
     void Enqueue(const TSharedRef<IOnlineAsyncOpQueueEntry>& Entry);
 
     // Cancels every entry still waiting, in order, each with a fresh
-    // Errors::Canceled, also those that the callbacks of the cancelled
-    // operations queue here meanwhile; returns whether it cancelled any. Owners
-    // call it before they go, while they are whole; the destructor calls it.
+    // Errors::Canceled (IOnlineAsyncOpQueueEntry::Cancel: an operation already
+    // finished keeps its outcome), also those that the callbacks of the
+    // cancelled operations queue here meanwhile; returns whether it found any
+    // entry waiting. Owners call it before they go, while they are whole; the
+    // destructor calls it.
     bool CancelWaiting();
 
 protected:

@@ -9,7 +9,9 @@
 //                  runs (or dispatches) the first step; an operation that was
 //                  completed while it waited keeps its final state and runs
 //                  nothing, and the entry reports itself finished at once;
-//   Cancel(Error): completes the operation with Error and the state Canceled;
+//   Cancel(Error): completes the operation with Error and the state Canceled,
+//                  unless it has finished already: it then keeps its result
+//                  and state, and only the entry reports itself finished;
 //   IsComplete():  whether the operation has finished (Complete or Canceled);
 //   OnCompleteEvent(): raised, without arguments, each time the entry is
 //                  finished; a serial queue listens here to move on.
@@ -87,7 +89,12 @@ public:
 
     void Cancel(const FOnlineError& Error) override
     {
-        Op->SetResultAndState(TOnlineResult<OpType>(Error), EAsyncOpState::Canceled);
+        // An operation that finished while it waited keeps its outcome: its
+        // callers have been told, and a final state stays final.
+        if (!IsFinished(Op->SharedState->State))
+        {
+            Op->SetResultAndState(TOnlineResult<OpType>(Error), EAsyncOpState::Canceled);
+        }
         // Once started, the relay has reported it.
         if (!bStarted)
         {
