@@ -29,6 +29,12 @@ TEST_F(ExampleAccountReloadTest, AReloadKeepsEveryAccountsIdAndSession)
                   {"second-player", "second-password"},
                   {"first-player", "first-password"}});
     EXPECT_EQ(AccountOf(0), "Local:1");
+    std::vector<std::string> StatusChanges;
+    FOnlineEventSubscription Subscription = Auth->OnLoginStatusChanged().Add(
+        [&StatusChanges](const FLoginStatusChanged& Changed) {
+            StatusChanges.push_back(Id(Changed.LocalUserId) + " " +
+                                    LexToString(Changed.CurrentStatus).ToUtf8());
+        });
     struct FCase
     {
         int32 User;
@@ -54,6 +60,7 @@ TEST_F(ExampleAccountReloadTest, AReloadKeepsEveryAccountsIdAndSession)
             EXPECT_EQ(Id(Account), Case.ExpectedId);
         }
     }
+    EXPECT_EQ(StatusChanges, (std::vector<std::string>{"Local:2 LoggedIn", "Local:3 LoggedIn"}));
 }
 
 TEST_F(ExampleAccountReloadTest, AnAccountDroppedFromTheSettingsKeepsItsSessionAndItsId)
