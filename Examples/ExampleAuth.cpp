@@ -46,11 +46,46 @@ void FExampleAuth::LoadConfig()
     }
     for (int32 Index = 0; Index < NumAccounts; ++Index)
     {
-        // Account numbers start at 1: a zero handle is the invalid id.
-        KnownAccounts.Add(
-            FKnownAccount{Config.AccountIds[Index], Config.AccountTokens[Index],
-                          FAccountIdHandle(Services.GetServicesKind(), static_cast<uint32>(Index + 1))});
+        FAccountName Name{Config.AccountIds[Index]};
+        if (KnownAccounts.Contains(Name))
+        {
+            QZ_LOG(LogOnlineServices, Warning,
+                   TEXT("[FExampleAuth::LoadConfig] Account '%s' is listed more than once; its first entry "
+                        "counts"),
+                   *Name.Text);
+            continue;
+        }
+        const FAccountIdHandle AccountId = GetOrAssignAccountId(Name);
+        if (!AccountId.IsValid())
+        {
+            QZ_LOG(LogOnlineServices, Warning,
+                   TEXT("[FExampleAuth::LoadConfig] No account id is left for account '%s'; it is ignored"),
+                   *Name.Text);
+            continue;
+        }
+        KnownAccounts.Add(std::move(Name), FKnownAccount{std::move(Config.AccountTokens[Index]), AccountId});
     }
+}
+
+void FExampleAuth::SetNextAccountNumberForTests(uint32 Number)
+{
+    QZ_CHECK(Number >= NextAccountNumber && Number <= FAccountIdHandle::HandleMask + 1);
+    NextAccountNumber = Number;
+}
+
+FAccountIdHandle FExampleAuth::GetOrAssignAccountId(const FAccountName& Name)
+{
+    if (const FAccountIdHandle* Known = AccountIds.Find(Name))
+    {
+        return *Known;
+    }
+    if (NextAccountNumber > FAccountIdHandle::HandleMask)
+    {
+        return FAccountIdHandle();
+    }
+    const FAccountIdHandle AccountId(Services.GetServicesKind(), NextAccountNumber++);
+    AccountIds.Add(Name, AccountId);
+    return AccountId;
 }
 
 const FExampleAuth::FKnownAccount* FExampleAuth::FindKnownAccount(const FAuthLogin::Params& Params) const
@@ -60,12 +95,8 @@ const FExampleAuth::FKnownAccount* FExampleAuth::FindKnownAccount(const FAuthLog
     {
         return nullptr;
     }
-    return KnownAccounts.FindByPredicate(
-        [&](const FKnownAccount& Known)
-        {
-            return Known.Id.Equals(Params.CredentialsId, ECase::Sensitive) &&
-                   Known.Token.Equals(*Token, ECase::Sensitive);
-        });
+    const FKnownAccount* Known = KnownAccounts.Find(FAccountName{Params.CredentialsId});
+    return Known && Known->Token.Equals(*Token, ECase::Sensitive) ? Known : nullptr;
 }
 
 TSharedPtr<FAccountInfo> FExampleAuth::FindLoggedIn(FAccountIdHandle AccountId) const

@@ -1,7 +1,9 @@
 #include "ExampleLobbies.h"
 
+#include "Core/Check.h"
 #include "Online/OnlineAsyncOp.h"
 #include "Online/OnlineErrorDefinitions.h"
+#include "Online/OnlineServicesLog.h"
 
 #include <algorithm>
 #include <limits>
@@ -61,6 +63,37 @@ FExampleLobbies::FExampleLobbies(FOnlineServicesCommon& InServices) : FLobbiesCo
 {
 }
 
+void FExampleLobbies::PostInitialize()
+{
+    FLobbiesCommon::PostInitialize();
+    // Every component is registered and initialised by now. The subscription
+    // goes with this component, whichever of the two goes first.
+    Auth = Services.Get<IAuth>();
+    if (Auth)
+    {
+        LoginStatusSubscription = Auth->OnLoginStatusChanged().Add([this](const FLoginStatusChanged& Changed)
+                                                                   { HandleLoginStatusChanged(Changed); });
+    }
+}
+
+void FExampleLobbies::SetNextLobbyNumberForTests(uint32 Number)
+{
+    QZ_CHECK(Number >= NextLobbyNumber && Number <= FLobbyIdHandle::HandleMask + 1);
+    NextLobbyNumber = Number;
+}
+
+bool FExampleLobbies::IsLoggedIn(FAccountIdHandle AccountId) const
+{
+    if (!Auth || !AccountId.IsValid() || AccountId.GetOnlineServicesType() != Services.GetServicesKind())
+    {
+        return false;
+    }
+    FAuthGetAccountByAccountId::Params Params;
+    Params.LocalUserId = AccountId;
+    const TOnlineResult<FAuthGetAccountByAccountId> Account = Auth->GetAccountByAccountId(std::move(Params));
+    return Account.IsOk() && Account.GetOkValue().AccountInfo->LoginStatus == ELoginStatus::LoggedIn;
+}
+
 FClientLobbyData* FExampleLobbies::FindLobby(FLobbyIdHandle LobbyId)
 {
     TUniquePtr<FClientLobbyData>* Lobby = Lobbies.Find(LobbyId);
@@ -70,6 +103,10 @@ FClientLobbyData* FExampleLobbies::FindLobby(FLobbyIdHandle LobbyId)
 TResult<FClientLobbyData*, FOnlineError> FExampleLobbies::FindLobbyOfMember(FLobbyIdHandle LobbyId,
                                                                             FAccountIdHandle AccountId)
 {
+    if (!IsLoggedIn(AccountId))
+    {
+        return Errors::InvalidUser();
+    }
     FClientLobbyData* Lobby = FindLobby(LobbyId);
     if (!Lobby)
     {
@@ -82,16 +119,105 @@ TResult<FClientLobbyData*, FOnlineError> FExampleLobbies::FindLobbyOfMember(FLob
     return Lobby;
 }
 
+void FExampleLobbies::RemoveMember(FClientLobbyData& Lobby, FAccountIdHandle AccountId,
+                                   ELobbyMemberLeaveReason Reason)
+{
+    const FLobbyIdHandle LobbyId = Lobby.GetPublicData().LobbyId;
+    if (Lobby.GetPublicData().OwnerAccountId == AccountId)
+    {
+        PassOwnership(Lobby, AccountId);
+    }
+
+    // OnLobbyMemberLeft; when the last local member leaves, the lobby data
+    // tears down: the other members leave, then OnLobbyLeft.
+    FClientLobbyDataChanges Changes;
+    Changes.LeavingMembers.Add(AccountId, Reason);
+    Lobby.ApplyLobbyUpdateFromLocalChanges(std::move(Changes), GetLobbyEvents());
+    if (Lobby.GetPublicData().Members.IsEmpty())
+    {
+        // The event payloads and the callers share the public record; it
+        // outlives the lobby data.
+        Lobbies.Remove(LobbyId);
+    }
+}
+
+void FExampleLobbies::PassOwnership(FClientLobbyData& Lobby, FAccountIdHandle LeavingOwner)
+{
+    // What the service reports once the owner has handed the lobby on: the
+    // lobby as it stands, with a new owner. The members stay as they are (no
+    // member records: a listed member without one is kept unchanged), so only
+    // OnLobbyLeaderChanged is raised. A local change could name the owner too;
+    // a service decides who leads, so its snapshot does here.
+    const FLobby& Public = Lobby.GetPublicData();
+    FClientLobbySnapshot Snapshot;
+    for (const auto& Member : Public.Members)
+    {
+        Snapshot.Members.Add(Member.Key);
+        // The map keeps the order in which the members joined.
+        if (!Snapshot.OwnerAccountId.IsValid() && Member.Key != LeavingOwner)
+        {
+            Snapshot.OwnerAccountId = Member.Key;
+        }
+    }
+    if (!Snapshot.OwnerAccountId.IsValid())
+    {
+        return;
+    }
+    Snapshot.SchemaName = Public.SchemaName;
+    Snapshot.MaxMembers = Public.MaxMembers;
+    Snapshot.JoinPolicy = Public.JoinPolicy;
+    Snapshot.Attributes = Public.Attributes;
+    Lobby.ApplyLobbyUpdateFromServiceSnapshot(std::move(Snapshot), {}, {}, &GetLobbyEvents());
+}
+
+void FExampleLobbies::HandleLoginStatusChanged(const FLoginStatusChanged& Changed)
+{
+    if (Changed.CurrentStatus != ELoginStatus::LoggedOut)
+    {
+        return;
+    }
+    const FAccountIdHandle AccountId = Changed.LocalUserId;
+    TArray<FLobbyIdHandle> Joined;
+    for (const auto& Pair : Lobbies)
+    {
+        if (Pair.Value->GetMemberData(AccountId))
+        {
+            Joined.Add(Pair.Key);
+        }
+    }
+    for (const FLobbyIdHandle LobbyId : Joined)
+    {
+        // Looked up again: the handlers of an earlier lobby's events may have
+        // changed this one.
+        FClientLobbyData* Lobby = FindLobby(LobbyId);
+        if (Lobby && Lobby->GetMemberData(AccountId))
+        {
+            RemoveMember(*Lobby, AccountId, ELobbyMemberLeaveReason::Disconnected);
+        }
+    }
+}
+
 TOnlineAsyncOpHandle<FCreateLobby> FExampleLobbies::CreateLobby(FCreateLobby::Params&& Params)
 {
     TSharedRef<TOnlineAsyncOp<FCreateLobby>> Op = GetOp<FCreateLobby>(std::move(Params));
     const FCreateLobby::Params& Request = Op->SharedState->Params;
+    // The caller is one of the members.
     const TArray<FLobbyLocalUser> Members = JoiningUsers(Request.LocalUserId, Request.LocalUsers);
-    if (Members.ContainsByPredicate([](const FLobbyLocalUser& User) { return !User.LocalUserId.IsValid(); }))
+    if (Members.ContainsByPredicate([this](const FLobbyLocalUser& User)
+                                    { return !IsLoggedIn(User.LocalUserId); }))
     {
         return Fail(*Op, Errors::InvalidUser());
     }
+    if (NextLobbyNumber > FLobbyIdHandle::HandleMask)
+    {
+        QZ_LOG(LogOnlineServices, Warning,
+               TEXT("[FExampleLobbies::CreateLobby] Every lobby id has been handed out; no lobby can be "
+                    "created"));
+        return Fail(*Op, Errors::RequestFailure());
+    }
     const FLobbyIdHandle LobbyId(Services.GetServicesKind(), NextLobbyNumber++);
+    // Numbers only grow, so the id is in no use.
+    QZ_CHECK(!Lobbies.Contains(LobbyId));
     FClientLobbyData& Lobby = *Lobbies.Add(LobbyId, MakeUnique<FClientLobbyData>(LobbyId));
 
     // A new lobby takes two updates, in this order.
@@ -137,19 +263,23 @@ TOnlineAsyncOpHandle<FJoinLobby> FExampleLobbies::JoinLobby(FJoinLobby::Params&&
 {
     TSharedRef<TOnlineAsyncOp<FJoinLobby>> Op = GetOp<FJoinLobby>(std::move(Params));
     const FJoinLobby::Params& Request = Op->SharedState->Params;
+    // The caller is one of the joining users.
+    const TArray<FLobbyLocalUser> Joining = JoiningUsers(Request.LocalUserId, Request.LocalUsers);
+    if (Joining.ContainsByPredicate([this](const FLobbyLocalUser& User)
+                                    { return !IsLoggedIn(User.LocalUserId); }))
+    {
+        return Fail(*Op, Errors::InvalidUser());
+    }
     FClientLobbyData* Lobby = FindLobby(Request.LobbyId);
     if (!Lobby)
     {
         return Fail(*Op, Errors::RequestFailure());
     }
-    const TArray<FLobbyLocalUser> Joining = JoiningUsers(Request.LocalUserId, Request.LocalUsers);
-    for (const FLobbyLocalUser& User : Joining)
+    // A member named again would only change its attributes.
+    if (Joining.ContainsByPredicate([Lobby](const FLobbyLocalUser& User)
+                                    { return Lobby->GetMemberData(User.LocalUserId) != nullptr; }))
     {
-        // A member named again would only change its attributes.
-        if (!User.LocalUserId.IsValid() || Lobby->GetMemberData(User.LocalUserId))
-        {
-            return Fail(*Op, Errors::InvalidUser());
-        }
+        return Fail(*Op, Errors::InvalidUser());
     }
 
     // New local members: one OnLobbyMemberJoined each (and OnLobbyJoined first
@@ -172,19 +302,7 @@ TOnlineAsyncOpHandle<FLeaveLobby> FExampleLobbies::LeaveLobby(FLeaveLobby::Param
     {
         return Fail(*Op, std::move(Found.GetErrorValue()));
     }
-    FClientLobbyData* Lobby = Found.GetOkValue();
-
-    // OnLobbyMemberLeft; when the last local member leaves, the lobby data
-    // tears down: the other members leave, then OnLobbyLeft.
-    FClientLobbyDataChanges Changes;
-    Changes.LeavingMembers.Add(Request.LocalUserId, ELobbyMemberLeaveReason::Left);
-    Lobby->ApplyLobbyUpdateFromLocalChanges(std::move(Changes), GetLobbyEvents());
-    if (Lobby->GetPublicData().Members.IsEmpty())
-    {
-        // The event payloads and the callers share the public record; it
-        // outlives the lobby data.
-        Lobbies.Remove(Request.LobbyId);
-    }
+    RemoveMember(*Found.GetOkValue(), Request.LocalUserId, ELobbyMemberLeaveReason::Left);
     return Succeed(*Op);
 }
 
@@ -192,6 +310,10 @@ TOnlineAsyncOpHandle<FFindLobbies> FExampleLobbies::FindLobbies(FFindLobbies::Pa
 {
     TSharedRef<TOnlineAsyncOp<FFindLobbies>> Op = GetOp<FFindLobbies>(std::move(Params));
     const FFindLobbies::Params& Request = Op->SharedState->Params;
+    if (!IsLoggedIn(Request.LocalUserId))
+    {
+        return Fail(*Op, Errors::InvalidUser());
+    }
     for (const FLobbySearchFilter& Filter : Request.Filters)
     {
         if (Filter.Comparison != ELobbyComparison::Equals && Filter.Comparison != ELobbyComparison::NotEquals)
@@ -232,7 +354,10 @@ FExampleLobbies::InviteLobbyMember(FInviteLobbyMember::Params&& Params)
     {
         return Fail(*Op, std::move(Found.GetErrorValue()));
     }
-    if (!Request.TargetUserId.IsValid() || Found.GetOkValue()->GetMemberData(Request.TargetUserId))
+    // Any account of this service but a member: it need not be logged in.
+    const FAccountIdHandle Target = Request.TargetUserId;
+    if (!Target.IsValid() || Target.GetOnlineServicesType() != Services.GetServicesKind() ||
+        Found.GetOkValue()->GetMemberData(Target))
     {
         return Fail(*Op, Errors::InvalidUser());
     }
@@ -250,7 +375,11 @@ void FExampleLobbies::Tick(float /*DeltaSeconds*/)
     PendingInvitations.Reset();
     for (const FPendingInvitation& Invitation : Invitations)
     {
-        if (const FClientLobbyData* Lobby = FindLobby(Invitation.LobbyId))
+        // Checked again now, as a service checks what it delivers: the lobby may
+        // be gone, or the invitee may have joined since the invite (or from an
+        // earlier invitation's handler).
+        const FClientLobbyData* Lobby = FindLobby(Invitation.LobbyId);
+        if (Lobby && !Lobby->GetMemberData(Invitation.TargetUserId))
         {
             GetLobbyEvents().OnLobbyInvitationAdded->Broadcast(
                 FLobbyInvitationAdded{Invitation.TargetUserId, 0, Lobby->GetPublicDataPtr()});

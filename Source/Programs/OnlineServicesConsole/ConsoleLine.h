@@ -10,8 +10,11 @@
 //     with Ar for the replies; when nobody handles it and nothing replied, the
 //     host prints "Unknown command: <line>".
 // A reply counts as an answer: "OnlineServices List" (every service object
-// prints its line and passes the line on), a component's "HELP" and "Failed to
-// parse params" are all reported as not handled by the chain, yet answered.
+// prints its line and passes the line on) and "Failed to parse params" are
+// reported as not handled by the chain, yet answered. A component's "HELP" is
+// handled: the host's service object says so also when the component has no
+// command to list and prints nothing (FConsoleServices), so the host prints
+// nothing either.
 //
 // Game thread only, like the console chain.
 #pragma once
