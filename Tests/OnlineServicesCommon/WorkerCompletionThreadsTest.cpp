@@ -125,6 +125,19 @@ bool BothTold(const FWorkerPair& Pair)
     return Pair.ATold.Told() && Pair.BTold.Told();
 }
 
+// Lets go of all that the game thread holds: the operations, their handles and
+// the service object; then runs frames until the worker's reference to A, which
+// goes on the game thread, has gone too.
+void ReleaseEverything(FWorkerPair& Pair, TSharedPtr<FTestServices>& Services, FScopedThreadPool& Pool)
+{
+    const TWeakPtr<FChainAsyncOp> WeakA(Pair.A);
+    Pair.ReleaseOperations();
+    Services->Destroy();
+    Services.Reset();
+    RunFramesUntil([&WeakA] { return !WeakA.IsValid(); });
+    Pool.Drain();
+}
+
 TEST(WorkerCompletionThreadsTest, EverythingReleasedOnceTheCompletionWasSeen)
 {
     for (const FQueueKind& Kind : QueueKinds)
@@ -144,14 +157,7 @@ TEST(WorkerCompletionThreadsTest, EverythingReleasedOnceTheCompletionWasSeen)
                 RunCoreFrame(0.016f);
                 RunCoreFrame(0.016f);
             }
-            const TWeakPtr<FChainAsyncOp> WeakA(Pair.A);
-            Pair.ReleaseOperations();
-            Services->Destroy();
-            Services.Reset();
-
-            // The worker's last reference to A goes on the game thread.
-            RunFramesUntil([&WeakA] { return !WeakA.IsValid(); });
-            Pool.Drain();
+            ReleaseEverything(Pair, Services, Pool);
             ExpectToldOnce(Pair.ATold, "A", "ok", 1);
             ExpectToldOnce(Pair.BTold, "B", "ok", 2);
         }
@@ -223,13 +229,7 @@ TEST(WorkerCompletionThreadsTest, TheServiceObjectDestroyedAsSoonAsTheWorkerHasT
         // A's callback runs on the worker, which is still inside A's
         // completion; the queue has not moved on yet.
         RunFramesUntil([&Pair] { return Pair.ATold.Told(); });
-        const TWeakPtr<FChainAsyncOp> WeakA(Pair.A);
-        Pair.ReleaseOperations();
-        Services->Destroy();
-        Services.Reset();
-
-        RunFramesUntil([&WeakA] { return !WeakA.IsValid(); });
-        Pool.Drain();
+        ReleaseEverything(Pair, Services, Pool);
         RunCoreFrame(0.016f);
         ExpectToldOnce(Pair.ATold, "A", "ok", 1);
         // On a serial queue B still waited behind A and is cancelled; on the
