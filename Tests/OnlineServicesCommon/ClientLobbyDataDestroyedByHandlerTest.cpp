@@ -200,13 +200,27 @@ std::vector<std::string> KindsOf(const std::vector<std::string>& Events)
     return Kinds;
 }
 
-TEST(ClientLobbyDataDestroyedByHandlerTest, TheUpdateStopsAsTheDestroyingHandlerReturns)
+// Runs Test for every scenario and every event number at which a handler
+// destroys something, from FirstDestroyAt on (-1: nothing destroyed).
+void ForEachDestroyPoint(int32 FirstDestroyAt, const std::function<void(const FScenario&, int32)>& Test)
 {
     for (const FScenario& Scenario : Scenarios())
     {
-        for (int32 DestroyAt = -1; DestroyAt < static_cast<int32>(Scenario.Events.size()); ++DestroyAt)
+        for (int32 DestroyAt = FirstDestroyAt; DestroyAt < static_cast<int32>(Scenario.Events.size());
+             ++DestroyAt)
         {
             SCOPED_TRACE(std::string(Scenario.Name) + ", destroyed at event " + std::to_string(DestroyAt));
+            Test(Scenario, DestroyAt);
+        }
+    }
+}
+
+TEST(ClientLobbyDataDestroyedByHandlerTest, TheUpdateStopsAsTheDestroyingHandlerReturns)
+{
+    ForEachDestroyPoint(
+        -1,
+        [](const FScenario& Scenario, int32 DestroyAt)
+        {
             FLobbyEvents Events;
             FLobbyEventCapture Capture(Events);
             std::unique_ptr<FClientLobbyData> LobbyData = std::make_unique<FClientLobbyData>(LobbyId);
@@ -223,8 +237,7 @@ TEST(ClientLobbyDataDestroyedByHandlerTest, TheUpdateStopsAsTheDestroyingHandler
             const bool bALeft = Scenario.ALeftAt >= 0 && (DestroyAt < 0 || DestroyAt >= Scenario.ALeftAt);
             EXPECT_EQ(LogForms(Result.LeavingLocalMembers),
                       bALeft ? std::vector<std::string>{"Null:1"} : std::vector<std::string>{});
-        }
-    }
+        });
 }
 
 // A back end's lobby state: the events and the lobby data it raises them for.
@@ -236,21 +249,17 @@ struct FLobbyOwner
 
 TEST(ClientLobbyDataDestroyedByHandlerTest, TheOwnerOfTheLobbyDataAndItsEventsGoesCleanly)
 {
-    for (const FScenario& Scenario : Scenarios())
-    {
-        for (int32 DestroyAt = 0; DestroyAt < static_cast<int32>(Scenario.Events.size()); ++DestroyAt)
-        {
-            SCOPED_TRACE(std::string(Scenario.Name) + ", owner destroyed at event " +
-                         std::to_string(DestroyAt));
-            std::unique_ptr<FLobbyOwner> Owner = std::make_unique<FLobbyOwner>();
-            Scenario.Arrange(Owner->LobbyData, Owner->Events);
-            FDestroyAtEvent Destroyer(Owner->Events, DestroyAt, [&Owner] { Owner.reset(); });
+    ForEachDestroyPoint(0,
+                        [](const FScenario& Scenario, int32 DestroyAt)
+                        {
+                            std::unique_ptr<FLobbyOwner> Owner = std::make_unique<FLobbyOwner>();
+                            Scenario.Arrange(Owner->LobbyData, Owner->Events);
+                            FDestroyAtEvent Destroyer(Owner->Events, DestroyAt, [&Owner] { Owner.reset(); });
 
-            Scenario.Act(Owner->LobbyData, Owner->Events);
+                            Scenario.Act(Owner->LobbyData, Owner->Events);
 
-            EXPECT_EQ(Owner, nullptr);
-            EXPECT_EQ(Destroyer.Kinds, KindsOf(FirstOf(Scenario.Events, DestroyAt)));
-        }
-    }
+                            EXPECT_EQ(Owner, nullptr);
+                            EXPECT_EQ(Destroyer.Kinds, KindsOf(FirstOf(Scenario.Events, DestroyAt)));
+                        });
 }
 } // namespace

@@ -28,49 +28,16 @@ using namespace QzTest;
 
 namespace
 {
-enum class EStep
-{
-    Initialize,
-    PostInitialize,
-    LoadConfig,
-    Tick,
-    Console,
-    PreShutdown,
-    Shutdown,
-};
+using EStep = EComponentCall;
 
-const char* StepName(EStep Step)
-{
-    switch (Step)
-    {
-        case EStep::Initialize:
-            return "Initialize";
-        case EStep::PostInitialize:
-            return "PostInitialize";
-        case EStep::LoadConfig:
-            return "LoadConfig";
-        case EStep::Tick:
-            return "Tick";
-        case EStep::Console:
-            return "Console";
-        case EStep::PreShutdown:
-            return "PreShutdown";
-        case EStep::Shutdown:
-            return "Shutdown";
-    }
-    return "?";
-}
-
-// Writes every call it gets to the journal as "<Tag>.<Step>", and
+// Writes every call it gets to the journal as "<Tag>.<Call>", and
 // "<Tag>.destroyed" as it goes. Given a Release, it calls it at ReleaseStep,
 // after writing the line, and touches nothing of its own afterwards. It
 // derives from no component base, so it needs no shared owner of the service
 // object.
-class FJournalingComponent final : public IGadget, public IOnlineComponent
+class FJournalingComponent final : public TCallReporter<FPlainGadgetComponent>
 {
 public:
-    using FInterface = IGadget;
-
     FJournalingComponent(FOnlineServicesCommon& InServices, std::string InTag, FJournal& InJournal,
                          EStep InReleaseStep = EStep::Initialize, std::function<void()> InRelease = {})
         : Services(InServices), Tag(std::move(InTag)), Journal(InJournal), ReleaseStep(InReleaseStep),
@@ -78,18 +45,6 @@ public:
     {
     }
     ~FJournalingComponent() override { Journal.push_back(Tag + ".destroyed"); }
-
-    void Initialize() override
-    {
-        // The console line of the test reaches it under its tag.
-        Services.RegisterExecHandler(FString::FromUtf8(Tag), MakeUnique<FConsoleHandler>(*this));
-        Reached(EStep::Initialize);
-    }
-    void PostInitialize() override { Reached(EStep::PostInitialize); }
-    void LoadConfig() override { Reached(EStep::LoadConfig); }
-    void Tick(float) override { Reached(EStep::Tick); }
-    void PreShutdown() override { Reached(EStep::PreShutdown); }
-    void Shutdown() override { Reached(EStep::Shutdown); }
 
 private:
     class FConsoleHandler final : public IOnlineExecHandler
@@ -107,9 +62,14 @@ private:
         FJournalingComponent& Component;
     };
 
-    void Reached(EStep Step)
+    void Reached(EStep Step) override
     {
-        Journal.push_back(Tag + "." + StepName(Step));
+        if (Step == EStep::Initialize)
+        {
+            // The console line of the test reaches it under its tag.
+            Services.RegisterExecHandler(FString::FromUtf8(Tag), MakeUnique<FConsoleHandler>(*this));
+        }
+        Journal.push_back(Tag + "." + ComponentCallName(Step));
         if (Release && Step == ReleaseStep)
         {
             const std::function<void()> ReleaseNow = std::move(Release);
@@ -158,7 +118,7 @@ FJournal ExpectedJournal(EStep Step, bool bWalkKeepsObject)
                 {
                     continue; // the console line names B only
                 }
-                Expected.push_back(std::string(Tag) + "." + StepName(CallStep));
+                Expected.push_back(std::string(Tag) + "." + ComponentCallName(CallStep));
                 if (CallStep == Step && std::string(Tag) == "B" && !bWalkKeepsObject)
                 {
                     for (const char* Gone : Tags)
@@ -242,7 +202,7 @@ TEST(ServiceObjectReleasedDuringWalkTest, ASharedObjectStaysUntilTheWalkReturnsT
 {
     for (const EStep Step : Steps)
     {
-        SCOPED_TRACE(std::string("last reference dropped in B's ") + StepName(Step));
+        SCOPED_TRACE(std::string("last reference dropped in B's ") + ComponentCallName(Step));
         FTraceBook Book;
         FJournal Journal;
         TSharedPtr<FTestServices> Services;
@@ -266,7 +226,7 @@ TEST(ServiceObjectReleasedDuringWalkTest, AnObjectWithoutSharedOwnerStopsItsWalk
 {
     for (const EStep Step : Steps)
     {
-        SCOPED_TRACE(std::string("deleted in B's ") + StepName(Step));
+        SCOPED_TRACE(std::string("deleted in B's ") + ComponentCallName(Step));
         FTraceBook Book;
         FJournal Journal;
         std::unique_ptr<FTestServices> Owner;
