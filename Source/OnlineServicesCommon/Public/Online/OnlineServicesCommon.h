@@ -53,6 +53,8 @@
 //     is gone, before it touches it again, and calls no further component.
 // An override of one of these that goes on after calling this class's version
 // holds a reference of its own (AsShared) if the callees may drop the last one.
+// The interface lookups are no walks in this sense: they call only the
+// module's own holders, so nothing can release the object during one.
 //
 // Destruction. Once the last shared reference has gone, nothing can share the
 // object any more: the Get...Interface lookups answer an empty pointer (tests
