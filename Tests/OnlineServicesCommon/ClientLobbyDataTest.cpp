@@ -16,34 +16,16 @@ namespace
 {
 using namespace QZ::Online;
 using FMemberRef = TSharedRef<FClientLobbyMemberSnapshot>;
-using FMemberRecords = TMap<FAccountIdHandle, FMemberRef>;
-using FLeaveReasons = TMap<FAccountIdHandle, ELobbyMemberLeaveReason>;
+using QzLobbyTest::FLeaveReasons;
+using QzLobbyTest::FMemberRecords;
+using QzLobbyTest::LogForms;
+using QzLobbyTest::MakeMember;
+using QzLobbyTest::MakeSnapshot;
 
 const FLobbyIdHandle LobbyId(EOnlineServices::Null, 1);
 const FAccountIdHandle A(EOnlineServices::Null, 1);
 const FAccountIdHandle B(EOnlineServices::Null, 2);
 const FAccountIdHandle C(EOnlineServices::Null, 3);
-
-FMemberRef MakeMember(FAccountIdHandle AccountId, FLobbyAttributes Attributes = {})
-{
-    const FMemberRef Member = MakeShared<FClientLobbyMemberSnapshot>();
-    Member->AccountId = AccountId;
-    Member->Attributes = std::move(Attributes);
-    return Member;
-}
-
-FClientLobbySnapshot MakeSnapshot(FAccountIdHandle Owner, const TCHAR* Schema, FLobbyAttributes Attributes,
-                                  TSet<FAccountIdHandle> Members)
-{
-    FClientLobbySnapshot Snapshot;
-    Snapshot.OwnerAccountId = Owner;
-    Snapshot.SchemaName = FName(Schema);
-    Snapshot.MaxMembers = 4;
-    Snapshot.JoinPolicy = ELobbyJoinPolicy::Public;
-    Snapshot.Attributes = std::move(Attributes);
-    Snapshot.Members = std::move(Members);
-    return Snapshot;
-}
 
 struct FLobbyFixture
 {
@@ -72,16 +54,6 @@ struct FLobbyFixture
         return LobbyData.ApplyLobbyUpdateFromLocalChanges(std::move(Changes), Events);
     }
 };
-
-std::vector<std::string> LogForms(const TArray<FAccountIdHandle>& Accounts)
-{
-    std::vector<std::string> Forms;
-    for (const FAccountIdHandle AccountId : Accounts)
-    {
-        Forms.push_back(ToLogString(AccountId).ToUtf8());
-    }
-    return Forms;
-}
 
 struct FEdgeCase
 {

@@ -1,5 +1,6 @@
-// Helpers of the lobby data suites: the warnings written to LogTemp and the
-// captured lobby events as readable, exactly comparable text.
+// Helpers of the lobby data suites: member records and snapshots to feed in,
+// the warnings written to LogTemp and the captured lobby events as readable,
+// exactly comparable text.
 #pragma once
 
 #include "Online/LobbiesCommonTypes.h"
@@ -16,6 +17,42 @@
 namespace QzLobbyTest
 {
 using namespace QZ::Online;
+using FMemberRecords = TMap<FAccountIdHandle, TSharedRef<FClientLobbyMemberSnapshot>>;
+using FLeaveReasons = TMap<FAccountIdHandle, ELobbyMemberLeaveReason>;
+
+inline TSharedRef<FClientLobbyMemberSnapshot> MakeMember(FAccountIdHandle AccountId,
+                                                         FLobbyAttributes Attributes = {})
+{
+    const TSharedRef<FClientLobbyMemberSnapshot> Member = MakeShared<FClientLobbyMemberSnapshot>();
+    Member->AccountId = AccountId;
+    Member->Attributes = std::move(Attributes);
+    return Member;
+}
+
+// A snapshot with MaxMembers 4 and the public join policy.
+inline FClientLobbySnapshot MakeSnapshot(FAccountIdHandle Owner, const TCHAR* Schema,
+                                         FLobbyAttributes Attributes, TSet<FAccountIdHandle> Members)
+{
+    FClientLobbySnapshot Snapshot;
+    Snapshot.OwnerAccountId = Owner;
+    Snapshot.SchemaName = FName(Schema);
+    Snapshot.MaxMembers = 4;
+    Snapshot.JoinPolicy = ELobbyJoinPolicy::Public;
+    Snapshot.Attributes = std::move(Attributes);
+    Snapshot.Members = std::move(Members);
+    return Snapshot;
+}
+
+// The accounts in their log form, in order.
+inline std::vector<std::string> LogForms(const TArray<FAccountIdHandle>& Accounts)
+{
+    std::vector<std::string> Forms;
+    for (const FAccountIdHandle AccountId : Accounts)
+    {
+        Forms.push_back(ToLogString(AccountId).ToUtf8());
+    }
+    return Forms;
+}
 
 // The LogTemp lines, in order; a line that is not a warning is marked so.
 inline std::vector<std::string> LogTempWarnings(const QzTest::FLogCapture& Log)
@@ -43,15 +80,14 @@ inline int EnsureReports(const QzTest::FLogCapture& Log, const char* Expression)
 }
 
 // Every captured event in sequence order, as "<Event> <member> <detail>", with
-// accounts in their log form. Also expects every payload's lobby to be the
-// lobby data's own public record and the sequence numbers to run from 0.
-inline std::vector<std::string> EventTrace(const FLobbyEventCapture& Capture,
-                                           const FClientLobbyData& LobbyData)
+// accounts in their log form. Also expects every payload's lobby to be Lobby,
+// the lobby data's own public record, and the sequence numbers to run from 0.
+inline std::vector<std::string> EventTrace(const FLobbyEventCapture& Capture, const FLobby& Lobby)
 {
     std::vector<std::pair<int32, std::string>> Entries;
     const auto Add = [&](const auto& Captured, std::string Text)
     {
-        EXPECT_EQ(Captured.Event.Lobby.Get(), LobbyData.GetPublicDataPtr().Get()) << Text;
+        EXPECT_EQ(Captured.Event.Lobby.Get(), &Lobby) << Text;
         Entries.emplace_back(Captured.EventIndex, std::move(Text));
     };
     const auto Id = [](FAccountIdHandle AccountId)
@@ -112,5 +148,11 @@ inline std::vector<std::string> EventTrace(const FLobbyEventCapture& Capture,
     }
     EXPECT_EQ(Capture.NumEventsCaptured, static_cast<int32>(Trace.size()));
     return Trace;
+}
+
+inline std::vector<std::string> EventTrace(const FLobbyEventCapture& Capture,
+                                           const FClientLobbyData& LobbyData)
+{
+    return EventTrace(Capture, LobbyData.GetPublicData());
 }
 } // namespace QzLobbyTest

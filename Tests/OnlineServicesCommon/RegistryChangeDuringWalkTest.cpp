@@ -18,38 +18,19 @@ using namespace QzTest;
 
 namespace
 {
-enum class EStep
-{
-    Initialize,
-    PostInitialize,
-    LoadConfig,
-    Tick,
-    PreShutdown,
-    Shutdown,
-};
+using EStep = EComponentCall;
 
 // Registers further components when the service object reaches Step.
-class FRegisteringComponent final : public TOnlineComponent<IGadget>
+class FRegisteringComponent final : public TCallReporter<TOnlineComponent<IGadget>>
 {
 public:
     FRegisteringComponent(FTestServices& InServices, EStep InStep)
-        : TOnlineComponent(TEXT("Registering"), InServices), TestServices(InServices), Step(InStep)
+        : TCallReporter(TEXT("Registering"), InServices), TestServices(InServices), Step(InStep)
     {
     }
-
-    void Initialize() override
-    {
-        TOnlineComponent::Initialize();
-        Reached(EStep::Initialize);
-    }
-    void PostInitialize() override { Reached(EStep::PostInitialize); }
-    void LoadConfig() override { Reached(EStep::LoadConfig); }
-    void Tick(float) override { Reached(EStep::Tick); }
-    void PreShutdown() override { Reached(EStep::PreShutdown); }
-    void Shutdown() override { Reached(EStep::Shutdown); }
 
 private:
-    void Reached(EStep Now)
+    void Reached(EStep Now) override
     {
         if (Now != Step)
         {
@@ -67,30 +48,18 @@ private:
 };
 
 // Says on the error stream that the walk reached it at Step.
-class FWitnessComponent final : public TOnlineComponent<IWidget>
+class FWitnessComponent final : public TCallReporter<TOnlineComponent<IWidget>>
 {
 public:
-    explicit FWitnessComponent(FOnlineServicesCommon& InServices)
-        : TOnlineComponent(TEXT("Witness"), InServices)
+    explicit FWitnessComponent(FOnlineServicesCommon& InServices) : TCallReporter(TEXT("Witness"), InServices)
     {
     }
     int Answer() override { return 0; }
 
-    void Initialize() override
-    {
-        TOnlineComponent::Initialize();
-        Say("Initialize");
-    }
-    void PostInitialize() override { Say("PostInitialize"); }
-    void LoadConfig() override { Say("LoadConfig"); }
-    void Tick(float) override { Say("Tick"); }
-    void PreShutdown() override { Say("PreShutdown"); }
-    void Shutdown() override { Say("Shutdown"); }
-
 private:
-    static void Say(const char* Step)
+    void Reached(EStep Step) override
     {
-        std::fprintf(stderr, "witness walked in %s\n", Step);
+        std::fprintf(stderr, "witness walked in %s\n", ComponentCallName(Step));
         std::fflush(stderr);
     }
 };

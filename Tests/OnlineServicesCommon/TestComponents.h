@@ -33,6 +33,65 @@ protected:
 // What the components were asked to do, in order ("A.Initialize", ...).
 using FJournal = std::vector<std::string>;
 
+// The calls a service object makes on its components, in the order of their
+// life: the lifecycle walks, the tick, and a console line routed to one.
+enum class EComponentCall
+{
+    Initialize,
+    PostInitialize,
+    LoadConfig,
+    Tick,
+    Console,
+    PreShutdown,
+    Shutdown,
+};
+
+inline const char* ComponentCallName(EComponentCall Call)
+{
+    static const char* const Names[] = {"Initialize", "PostInitialize", "LoadConfig", "Tick",
+                                        "Console",    "PreShutdown",    "Shutdown"};
+    return Names[static_cast<int>(Call)];
+}
+
+// A component over IGadget without the component base, so it needs no shared
+// owner of its service object; every call does nothing.
+class FPlainGadgetComponent : public IGadget, public QZ::Online::IOnlineComponent
+{
+public:
+    using FInterface = IGadget;
+
+    void Initialize() override {}
+    void PostInitialize() override {}
+    void LoadConfig() override {}
+    void Tick(float) override {}
+    void PreShutdown() override {}
+    void Shutdown() override {}
+};
+
+// Hands each lifecycle call the service object makes on the component to
+// Reached; Initialize runs the base's own first. BaseType is TOnlineComponent<I>
+// or FPlainGadgetComponent.
+template <typename BaseType>
+class TCallReporter : public BaseType
+{
+public:
+    using BaseType::BaseType;
+
+    void Initialize() override
+    {
+        BaseType::Initialize();
+        Reached(EComponentCall::Initialize);
+    }
+    void PostInitialize() override { Reached(EComponentCall::PostInitialize); }
+    void LoadConfig() override { Reached(EComponentCall::LoadConfig); }
+    void Tick(float) override { Reached(EComponentCall::Tick); }
+    void PreShutdown() override { Reached(EComponentCall::PreShutdown); }
+    void Shutdown() override { Reached(EComponentCall::Shutdown); }
+
+protected:
+    virtual void Reached(EComponentCall Call) = 0;
+};
+
 class FWidgetComponent : public QZ::Online::TOnlineComponent<IWidget>
 {
 public:

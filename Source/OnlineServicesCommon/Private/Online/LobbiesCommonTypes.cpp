@@ -31,6 +31,19 @@ void MutateAttribute(FLobbyAttributes& Attributes, const FName Key, FLobbyVarian
     }
     Changed.Add(Key);
 }
+
+// Raises Payload through Storage and tells whether the lobby data that Watch
+// watches still exists. The storage is held for the broadcast: a handler may
+// destroy the events object together with the lobby data (say their owner
+// goes), and the broadcast still ends cleanly.
+template <typename StorageType, typename PayloadType>
+bool Raise(const TSharedRef<StorageType>& Storage, const PayloadType& Payload,
+           const FDestructionSignal::FWatch& Watch)
+{
+    const TSharedRef<StorageType> Held = Storage;
+    Held->Broadcast(Payload);
+    return !Watch.IsDestroyed();
+}
 } // namespace
 
 FClientLobbyData::FClientLobbyData(FLobbyIdHandle LobbyId) : PublicData(MakeShared<FLobby>())
@@ -68,22 +81,25 @@ FApplyLobbyUpdateResult FClientLobbyData::ApplyLobbyUpdateFromServiceSnapshot(
 {
     FApplyLobbyUpdateResult Result;
     const bool bNotify = Events != nullptr && !LocalMembers.IsEmpty();
+    // A handler may destroy this object: the update then stops at once.
+    const FDestructionSignal::FWatch Watch(DestructionSignal);
 
     if (!(Snapshot.SchemaName == PublicData->SchemaName))
     {
         PublicData->SchemaName = Snapshot.SchemaName;
-        if (bNotify)
+        if (bNotify && !Raise(Events->OnLobbySchemaChanged, FLobbySchemaChanged{PublicData}, Watch))
         {
-            Events->OnLobbySchemaChanged->Broadcast(FLobbySchemaChanged{PublicData});
+            return Result;
         }
     }
 
     TSet<FName> ChangedAttributes =
         ApplyAttributeUpdateFromSnapshot(std::move(Snapshot.Attributes), PublicData->Attributes);
-    if (bNotify && !ChangedAttributes.IsEmpty())
+    if (bNotify && !ChangedAttributes.IsEmpty() &&
+        !Raise(Events->OnLobbyAttributesChanged,
+               FLobbyAttributesChanged{PublicData, std::move(ChangedAttributes)}, Watch))
     {
-        Events->OnLobbyAttributesChanged->Broadcast(
-            FLobbyAttributesChanged{PublicData, std::move(ChangedAttributes)});
+        return Result;
     }
 
     // Members the service no longer reports: collected first, so that the member
@@ -122,9 +138,10 @@ FApplyLobbyUpdateResult FClientLobbyData::ApplyLobbyUpdateFromServiceSnapshot(
         {
             Result.LeavingLocalMembers.Add(Leaver.AccountId);
         }
-        if (bNotify)
+        if (bNotify && !Raise(Events->OnLobbyMemberLeft,
+                              FLobbyMemberLeft{PublicData, Leaver.Member, Leaver.Reason}, Watch))
         {
-            Events->OnLobbyMemberLeft->Broadcast(FLobbyMemberLeft{PublicData, Leaver.Member, Leaver.Reason});
+            return Result;
         }
     }
 
@@ -144,18 +161,21 @@ FApplyLobbyUpdateResult FClientLobbyData::ApplyLobbyUpdateFromServiceSnapshot(
             const FMemberRef Member = *Stored;
             TSet<FName> ChangedMemberAttributes =
                 ApplyAttributeUpdateFromSnapshot(std::move(Pair.Value->Attributes), Member->Attributes);
-            if (bNotify && !ChangedMemberAttributes.IsEmpty())
+            if (bNotify && !ChangedMemberAttributes.IsEmpty() &&
+                !Raise(Events->OnLobbyMemberAttributesChanged,
+                       FLobbyMemberAttributesChanged{PublicData, Member, std::move(ChangedMemberAttributes)},
+                       Watch))
             {
-                Events->OnLobbyMemberAttributesChanged->Broadcast(
-                    FLobbyMemberAttributesChanged{PublicData, Member, std::move(ChangedMemberAttributes)});
+                return Result;
             }
         }
         else
         {
             AddMember(AccountId, Pair.Value);
-            if (bNotify)
+            if (bNotify &&
+                !Raise(Events->OnLobbyMemberJoined, FLobbyMemberJoined{PublicData, Pair.Value}, Watch))
             {
-                Events->OnLobbyMemberJoined->Broadcast(FLobbyMemberJoined{PublicData, Pair.Value});
+                return Result;
             }
         }
     }
@@ -166,9 +186,10 @@ FApplyLobbyUpdateResult FClientLobbyData::ApplyLobbyUpdateFromServiceSnapshot(
         {
             const FMemberRef Leader = *Owner;
             PublicData->OwnerAccountId = Snapshot.OwnerAccountId;
-            if (bNotify)
+            if (bNotify &&
+                !Raise(Events->OnLobbyLeaderChanged, FLobbyLeaderChanged{PublicData, Leader}, Watch))
             {
-                Events->OnLobbyLeaderChanged->Broadcast(FLobbyLeaderChanged{PublicData, Leader});
+                return Result;
             }
         }
         else
@@ -195,6 +216,8 @@ FApplyLobbyUpdateResult FClientLobbyData::ApplyLobbyUpdateFromLocalChanges(FClie
 {
     FApplyLobbyUpdateResult Result;
     const bool bNotify = !LocalMembers.IsEmpty();
+    // A handler may destroy this object: the update then stops at once.
+    const FDestructionSignal::FWatch Watch(DestructionSignal);
 
     if (Changes.LocalName)
     {
@@ -213,9 +236,10 @@ FApplyLobbyUpdateResult FClientLobbyData::ApplyLobbyUpdateFromLocalChanges(FClie
         {
             const FMemberRef Leader = *Owner;
             PublicData->OwnerAccountId = NewOwner;
-            if (bNotify)
+            if (bNotify &&
+                !Raise(Events.OnLobbyLeaderChanged, FLobbyLeaderChanged{PublicData, Leader}, Watch))
             {
-                Events.OnLobbyLeaderChanged->Broadcast(FLobbyLeaderChanged{PublicData, Leader});
+                return Result;
             }
         }
         else
@@ -231,9 +255,9 @@ FApplyLobbyUpdateResult FClientLobbyData::ApplyLobbyUpdateFromLocalChanges(FClie
     if (Changes.SchemaName && !(*Changes.SchemaName == PublicData->SchemaName))
     {
         PublicData->SchemaName = *Changes.SchemaName;
-        if (bNotify)
+        if (bNotify && !Raise(Events.OnLobbySchemaChanged, FLobbySchemaChanged{PublicData}, Watch))
         {
-            Events.OnLobbySchemaChanged->Broadcast(FLobbySchemaChanged{PublicData});
+            return Result;
         }
     }
 
@@ -242,10 +266,11 @@ FApplyLobbyUpdateResult FClientLobbyData::ApplyLobbyUpdateFromLocalChanges(FClie
         TSet<FName> ChangedAttributes =
             ApplyAttributeUpdateFromChanges(std::move(Changes.MutatedAttributes),
                                             std::move(Changes.ClearedAttributes), PublicData->Attributes);
-        if (bNotify && !ChangedAttributes.IsEmpty())
+        if (bNotify && !ChangedAttributes.IsEmpty() &&
+            !Raise(Events.OnLobbyAttributesChanged,
+                   FLobbyAttributesChanged{PublicData, std::move(ChangedAttributes)}, Watch))
         {
-            Events.OnLobbyAttributesChanged->Broadcast(
-                FLobbyAttributesChanged{PublicData, std::move(ChangedAttributes)});
+            return Result;
         }
     }
 
@@ -255,12 +280,16 @@ FApplyLobbyUpdateResult FClientLobbyData::ApplyLobbyUpdateFromLocalChanges(FClie
         {
             // The first local user joins: the lobby and the members already in it
             // appear to the client now.
-            Events.OnLobbyJoined->Broadcast(FLobbyJoined{PublicData});
+            if (!Raise(Events.OnLobbyJoined, FLobbyJoined{PublicData}, Watch))
+            {
+                return Result;
+            }
             for (const TKeyValue<FAccountIdHandle, FMemberRef>& Pair : MemberData)
             {
-                if (!Changes.MutatedMembers.Contains(Pair.Key))
+                if (!Changes.MutatedMembers.Contains(Pair.Key) &&
+                    !Raise(Events.OnLobbyMemberJoined, FLobbyMemberJoined{PublicData, Pair.Value}, Watch))
                 {
-                    Events.OnLobbyMemberJoined->Broadcast(FLobbyMemberJoined{PublicData, Pair.Value});
+                    return Result;
                 }
             }
         }
@@ -282,12 +311,18 @@ FApplyLobbyUpdateResult FClientLobbyData::ApplyLobbyUpdateFromLocalChanges(FClie
                     // Joining covers its attribute changes.
                     Member->bIsLocalMember = true;
                     LocalMembers.Add(AccountId);
-                    Events.OnLobbyMemberJoined->Broadcast(FLobbyMemberJoined{PublicData, Member});
+                    if (!Raise(Events.OnLobbyMemberJoined, FLobbyMemberJoined{PublicData, Member}, Watch))
+                    {
+                        return Result;
+                    }
                 }
-                else if (!ChangedMemberAttributes.IsEmpty())
+                else if (!ChangedMemberAttributes.IsEmpty() &&
+                         !Raise(Events.OnLobbyMemberAttributesChanged,
+                                FLobbyMemberAttributesChanged{PublicData, Member,
+                                                              std::move(ChangedMemberAttributes)},
+                                Watch))
                 {
-                    Events.OnLobbyMemberAttributesChanged->Broadcast(FLobbyMemberAttributesChanged{
-                        PublicData, Member, std::move(ChangedMemberAttributes)});
+                    return Result;
                 }
             }
             else
@@ -298,7 +333,10 @@ FApplyLobbyUpdateResult FClientLobbyData::ApplyLobbyUpdateFromLocalChanges(FClie
                 Member->Attributes = std::move(MemberChanges.MutatedAttributes);
                 AddMember(AccountId, Member);
                 LocalMembers.Add(AccountId);
-                Events.OnLobbyMemberJoined->Broadcast(FLobbyMemberJoined{PublicData, Member});
+                if (!Raise(Events.OnLobbyMemberJoined, FLobbyMemberJoined{PublicData, Member}, Watch))
+                {
+                    return Result;
+                }
             }
         }
     }
@@ -320,7 +358,10 @@ FApplyLobbyUpdateResult FClientLobbyData::ApplyLobbyUpdateFromLocalChanges(FClie
             Result.LeavingLocalMembers.Add(Pair.Key);
         }
         RemoveMember(Pair.Key);
-        Events.OnLobbyMemberLeft->Broadcast(FLobbyMemberLeft{PublicData, Member, Pair.Value});
+        if (!Raise(Events.OnLobbyMemberLeft, FLobbyMemberLeft{PublicData, Member, Pair.Value}, Watch))
+        {
+            return Result;
+        }
     }
     if (LocalMembers.IsEmpty())
     {
@@ -385,6 +426,7 @@ void FClientLobbyData::RemoveMember(FAccountIdHandle AccountId)
 
 void FClientLobbyData::TearDown(FLobbyEvents& Events)
 {
+    const FDestructionSignal::FWatch Watch(DestructionSignal);
     TArray<TKeyValue<FAccountIdHandle, FMemberRef>> Remaining;
     Remaining.Reserve(MemberData.Num());
     for (const TKeyValue<FAccountIdHandle, FMemberRef>& Pair : MemberData)
@@ -394,9 +436,12 @@ void FClientLobbyData::TearDown(FLobbyEvents& Events)
     for (const TKeyValue<FAccountIdHandle, FMemberRef>& Pair : Remaining)
     {
         RemoveMember(Pair.Key);
-        Events.OnLobbyMemberLeft->Broadcast(
-            FLobbyMemberLeft{PublicData, Pair.Value, ELobbyMemberLeaveReason::Left});
+        if (!Raise(Events.OnLobbyMemberLeft,
+                   FLobbyMemberLeft{PublicData, Pair.Value, ELobbyMemberLeaveReason::Left}, Watch))
+        {
+            return;
+        }
     }
-    Events.OnLobbyLeft->Broadcast(FLobbyLeft{PublicData});
+    Raise(Events.OnLobbyLeft, FLobbyLeft{PublicData}, Watch);
 }
 } // namespace QZ::Online

@@ -27,8 +27,9 @@ FOnlineServicesCommon::~FOnlineServicesCommon()
 {
     // Cancelled while the whole object is here: the cancelled operations'
     // callbacks may use any of it, its queues too, and what they queue is
-    // cancelled in turn. The serial queues first, then the parallel queue, as
-    // their destruction would.
+    // cancelled in turn; only sharing it is over (the lookups answer empty
+    // pointers). The serial queues first, then the parallel queue, as their
+    // destruction would.
     do
     {
         SerialQueues.CancelWaiting();
@@ -41,15 +42,26 @@ void FOnlineServicesCommon::Init()
     {
         return LoadConfig(Config, Sections);
     };
-    RegisterComponents();
-    Initialize();
-    PostInitialize();
+    RunLifecycleSteps({&FOnlineServicesCommon::RegisterComponents, &FOnlineServicesCommon::Initialize,
+                       &FOnlineServicesCommon::PostInitialize});
 }
 
 void FOnlineServicesCommon::Destroy()
 {
-    PreShutdown();
-    Shutdown();
+    RunLifecycleSteps({&FOnlineServicesCommon::PreShutdown, &FOnlineServicesCommon::Shutdown});
+}
+
+void FOnlineServicesCommon::RunLifecycleSteps(std::initializer_list<void (FOnlineServicesCommon::*)()> Steps)
+{
+    const FWalkScope Scope(*this);
+    for (void (FOnlineServicesCommon::*const Step)() : Steps)
+    {
+        (this->*Step)();
+        if (Scope.IsObjectGone())
+        {
+            return;
+        }
+    }
 }
 
 void FOnlineServicesCommon::RegisterComponents()
@@ -62,11 +74,16 @@ void FOnlineServicesCommon::ForEachComponent(FunctionType&& Function)
     // Components must not be registered while the registry is walked: the
     // array's walk stops the process at the step after such a change, before it
     // reads another holder. Empty holders: see FindHolder.
+    const FWalkScope Scope(*this);
     for (TUniquePtr<IOnlineComponentHolder>& Holder : Components.Holders)
     {
         if (Holder)
         {
             Function(*Holder->GetComponent());
+            if (Scope.IsObjectGone())
+            {
+                return;
+            }
         }
     }
 }
@@ -98,7 +115,14 @@ void FOnlineServicesCommon::Shutdown()
 
 bool FOnlineServicesCommon::Tick(float DeltaSeconds)
 {
+    const FDestructionSignal::FWatch Watch(DestructionSignal);
     ForEachComponent([DeltaSeconds](IOnlineComponent& Component) { Component.Tick(DeltaSeconds); });
+    // The walk kept the object to its end; if it held the last reference, the
+    // object went as the walk returned.
+    if (Watch.IsDestroyed())
+    {
+        return true;
+    }
     ParallelQueue.Tick(DeltaSeconds);
     return true;
 }
@@ -127,6 +151,8 @@ bool FOnlineServicesCommon::Exec(UWorld* World, const TCHAR* Cmd, FOutputDevice&
         }
         if (TUniquePtr<IOnlineExecHandler>* Handler = ExecCommands.Find(HandlerName))
         {
+            // The command's callbacks may drop the last reference to this object.
+            const FWalkScope Scope(*this);
             return (*Handler)->Exec(World, Cmd, Ar);
         }
         return false;
@@ -164,16 +190,32 @@ void* FOnlineServicesCommon::FindInterface(const TCHAR* TypeName)
     return Holder ? Holder->GetInterface() : nullptr;
 }
 
+bool FOnlineServicesCommon::IsNoLongerShared() const
+{
+    // Empty while no shared reference has ever owned the object; expired, but
+    // tied to the counts it had, once the last one has gone.
+    const std::weak_ptr<const FOnlineServicesCommon> Weak = weak_from_this();
+    const std::weak_ptr<const FOnlineServicesCommon> Never;
+    return Weak.owner_before(Never) || Never.owner_before(Weak);
+}
+
 template <typename InterfaceType>
 TSharedPtr<InterfaceType> FOnlineServicesCommon::GetSharedInterface()
 {
-    InterfaceType* Interface = static_cast<InterfaceType*>(FindInterface(InterfaceType::TypeName));
     // Shares the service object's count, so the service object outlives the
     // caller's use of its component; tests as null when nothing matched. As
     // AsShared does, but the reference taken here moves into the result, so a
     // lookup changes the count once.
     std::shared_ptr<FOnlineServicesCommon> Self = weak_from_this().lock();
-    QZ_CHECK(Self != nullptr);
+    if (!Self && IsNoLongerShared())
+    {
+        // Being destroyed: nothing can keep the object alive any more.
+        return nullptr;
+    }
+    QZ_CHECK_MSG(Self != nullptr,
+                 TEXT("a service object is looked up before any shared reference owns it; make it with "
+                      "MakeShared before Init or any lookup"));
+    InterfaceType* Interface = static_cast<InterfaceType*>(FindInterface(InterfaceType::TypeName));
     return TSharedPtr<InterfaceType>(std::shared_ptr<InterfaceType>(std::move(Self), Interface));
 }
 

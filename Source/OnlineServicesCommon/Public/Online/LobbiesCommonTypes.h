@@ -47,7 +47,15 @@
 //
 // Threads and re-entry: game thread only. Events are raised synchronously,
 // inside the update; a handler sees the lobby as updated so far and must not
-// start another update of the same object.
+// start another update of the same object, nor assign to it or move from it.
+//
+// A handler may destroy the object (a back end drops the lobby in response to
+// one of its events): the update survives it and stops as the handler returns.
+// It raises no further event, touches nothing of the object, and returns what
+// it gathered until then (the local members that had left). The events object
+// must outlive the update, or go together with the object (say both belong to
+// a lobby component that a handler destroys): each broadcast holds its event's
+// storage until it ends.
 #pragma once
 
 #include "Core/Map.h"
@@ -57,6 +65,7 @@
 #include "Online/LobbyEvents.h"
 #include "Online/LobbySchema.h"
 #include "Online/LobbyTypes.h"
+#include "Online/OnlineDestructionSignal.h"
 #include "Online/OnlineIdHandle.h"
 
 namespace QZ::Online
@@ -130,11 +139,13 @@ private:
     void RemoveMember(FAccountIdHandle AccountId);
 
     // The last local member has gone: every remaining member leaves with reason
-    // Left, then OnLobbyLeft.
+    // Left, then OnLobbyLeft. Stops when a handler destroys this object.
     void TearDown(FLobbyEvents& Events);
 
     TSharedRef<FLobby> PublicData;
     TMap<FAccountIdHandle, TSharedRef<FClientLobbyMemberSnapshot>> MemberData;
     TSet<FAccountIdHandle> LocalMembers;
+    // Tells a running update that a handler destroyed this object.
+    FDestructionSignal DestructionSignal;
 };
 } // namespace QZ::Online

@@ -61,17 +61,18 @@ public:
     TOnlineComponent& operator=(const TOnlineComponent&) = delete;
 
     // This component as its interface, sharing the service object's count. The
-    // service object must still be owned by a shared reference (fatal check).
+    // service object must still be owned by a shared reference (fatal check):
+    // once it is being destroyed, nothing can share it or its components.
     TSharedRef<InterfaceType> AsShared()
     {
         TSharedPtr<InterfaceType> SharedThis = WeakThis.Pin();
-        QZ_CHECK(SharedThis.Get() == this);
+        QZ_CHECK_MSG(SharedThis.Get() == this, TEXT("%s"), NoLongerSharedMessage);
         return SharedThis.ToSharedRef();
     }
     TSharedRef<const InterfaceType> AsShared() const
     {
         TSharedPtr<const InterfaceType> SharedThis = WeakThis.Pin();
-        QZ_CHECK(SharedThis.Get() == this);
+        QZ_CHECK_MSG(SharedThis.Get() == this, TEXT("%s"), NoLongerSharedMessage);
         return SharedThis.ToSharedRef();
     }
 
@@ -90,13 +91,17 @@ public:
     // Registers the component's console commands; empty here.
     virtual void RegisterCommands() {}
 
-    // Console routing by the line's first token; see FOnlineCommandMap.
+    // Console routing by the line's first token; see FOnlineCommandMap. Both
+    // keep the service object, and so this component, alive until they return:
+    // a command's callbacks may drop the last reference to it.
     bool Exec(UWorld* World, const TCHAR* Cmd, FOutputDevice& Ar)
     {
+        const TSharedPtr<InterfaceType> KeepAlive = WeakThis.Pin();
         return ExecCommands.Exec(World, Cmd, Ar);
     }
     bool Help(UWorld* World, const TCHAR* Cmd, FOutputDevice& Ar)
     {
+        const TSharedPtr<InterfaceType> KeepAlive = WeakThis.Pin();
         return ExecCommands.Help(World, Cmd, Ar);
     }
 
@@ -192,6 +197,10 @@ private:
         return FOnlineServicesCommon::MakeConfigSectionHeiarchy(
             {L"OnlineServices", ServiceName, ConfigName.GetStd(), OperationName});
     }
+
+    static constexpr const TCHAR* NoLongerSharedMessage =
+        TEXT("the component's service object is no longer owned by a shared reference (it is being "
+             "destroyed, or gone); nothing can share it or its components any more");
 
     TWeakPtr<InterfaceType> MakeWeakThis(FOnlineServicesCommon& InServices)
     {

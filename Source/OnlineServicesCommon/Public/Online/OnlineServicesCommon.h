@@ -8,11 +8,11 @@
 // operations run on.
 //
 // Ownership and lifetime. The object must be owned by a shared reference (made
-// with MakeShared) before Init or any lookup: components keep a weak reference
-// that shares its count, and every Get...Interface result shares its count, so
-// a caller holding a component keeps the whole service object alive. It holds
-// its components through the registry; components and operations hold a plain
-// reference back to it.
+// with MakeShared) before Init or any lookup (fatal check): components keep a
+// weak reference that shares its count, and every Get...Interface result shares
+// its count, so a caller holding a component keeps the whole service object
+// alive. It holds its components through the registry; components and
+// operations hold a plain reference back to it.
 //
 // Lifecycle:
 //
@@ -32,6 +32,37 @@
 //                cancelled too); then the queues go, then the rest. The
 //                components' queues go with the components, after this
 //                object's queues.
+//
+// Walks and releases. A walk is any call of this object that calls out into
+// components or back-end code: Init, Destroy, Initialize, PostInitialize,
+// LoadConfig, PreShutdown, Shutdown, the components' part of Tick, and the
+// console line Exec hands to a component. Whatever the callee does, also
+// dropping the last reference to this object, the walk touches nothing freed:
+//   - While a shared reference owns the object, it stays alive until the walk
+//     has returned: the walk holds a reference of its own, taken from the weak
+//     self, and the object goes when the walk lets go of it. Init and Destroy
+//     are one walk each, so all of their steps still run (every component gets
+//     its PreShutdown, then its Shutdown), and the object goes as they return.
+//     Tick is two: the components' part keeps the object to its end; when it
+//     held the last reference, the object goes then and Tick returns at once,
+//     without ticking the queue. The queue's part is the parallel queue's own
+//     walk, which stops when the object goes (say a step drops the last
+//     reference: what still waits is cancelled, see OnlineAsyncOpQueue.h).
+//   - While no shared reference owns it (not yet, or no longer because it is
+//     being destroyed), nothing can keep it: a walk stops as soon as the object
+//     is gone, before it touches it again, and calls no further component.
+// An override of one of these that goes on after calling this class's version
+// holds a reference of its own (AsShared) if the callees may drop the last one.
+// The interface lookups are no walks in this sense: they call only the
+// module's own holders, so nothing can release the object during one.
+//
+// Destruction. Once the last shared reference has gone, nothing can share the
+// object any more: the Get...Interface lookups answer an empty pointer (tests
+// as null, holds no count), and a component's AsShared stops at its fatal
+// check. The rest stays usable while the object is destroyed, in the order
+// above: the callbacks of the operations cancelled then may reach the
+// components with Get<ComponentType>() (those not yet destroyed), the queues
+// and the configuration.
 //
 // Queues (OnlineAsyncOpQueue.h): one parallel queue, a default serial queue and
 // one serial queue per account, made on first request; every serial queue,
@@ -63,6 +94,7 @@
 #include "Online/OnlineComponentInterfaces.h"
 #include "Online/OnlineConfig.h"
 #include "Online/OnlineConfigProvider.h"
+#include "Online/OnlineDestructionSignal.h"
 #include "Online/OnlineIdHandle.h"
 #include "Online/OnlineServices.h"
 #include "Online/OnlineServicesLog.h"
@@ -92,6 +124,11 @@ public:
     // IOnlineServices
     void Init() override;
     void Destroy() override;
+    // Lookups: the first registered component that answers to the interface,
+    // sharing this object's count; when none answers, a pointer that tests as
+    // null and still holds its share of the count. While the object is
+    // destroyed: an empty pointer without a count. Before any shared reference
+    // owns the object: fatal check.
     TSharedPtr<IAuth> GetAuthInterface() override;
     TSharedPtr<IFriends> GetFriendsInterface() override;
     TSharedPtr<IPresence> GetPresenceInterface() override;
@@ -112,7 +149,8 @@ public:
     virtual void Shutdown();
 
     // FTSTickerObjectBase: ticks every component, in registration order, then the
-    // parallel queue; always true.
+    // parallel queue; always true. A component may drop the last reference to
+    // this object: see "Walks and releases" above.
     bool Tick(float DeltaSeconds) override;
 
     // FSelfRegisteringExec: console routing (see the top of this file).
@@ -245,9 +283,36 @@ private:
     IOnlineComponentHolder* FindHolder(const TCHAR* TypeName);
     template <typename InterfaceType>
     TSharedPtr<InterfaceType> GetSharedInterface();
+    // Whether a shared reference owned the object once and none does now: it is
+    // being destroyed.
+    bool IsNoLongerShared() const;
 
+    // Calls Function on every component, in registration order, as one walk.
     template <typename FunctionType>
     void ForEachComponent(FunctionType&& Function);
+    // Calls each lifecycle hook in turn, as one walk.
+    void RunLifecycleSteps(std::initializer_list<void (FOnlineServicesCommon::*)()> Steps);
+
+    // Held by every walk (see the top of this file): keeps the object alive
+    // until the walk returns while a shared reference owns it, and tells the
+    // walk that the object is gone otherwise.
+    class FWalkScope
+    {
+    public:
+        explicit FWalkScope(FOnlineServicesCommon& Services)
+            : KeepAlive(Services.AsWeak().Pin()), Watch(Services.DestructionSignal)
+        {
+        }
+        FWalkScope(const FWalkScope&) = delete;
+        FWalkScope& operator=(const FWalkScope&) = delete;
+
+        bool IsObjectGone() const { return Watch.IsDestroyed(); }
+
+    private:
+        // Released last, once the watch has ended: the object may go then.
+        TSharedPtr<FOnlineServicesCommon> KeepAlive;
+        FDestructionSignal::FWatch Watch;
+    };
 
     // The registry, destroyed holder by holder in registration order.
     struct FComponentRegistry
@@ -265,6 +330,9 @@ private:
         }
     };
 
+    // First, so destroyed last: a walk started while the object is destroyed
+    // runs over what is still there.
+    FDestructionSignal DestructionSignal;
     FOnlineAsyncOpCache OpCache;
     TMap<FString, TUniquePtr<IOnlineExecHandler>> ExecCommands;
     uint32 InstanceIndex;
