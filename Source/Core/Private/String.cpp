@@ -554,14 +554,33 @@ bool StarValue(const FArg& Arg, int& OutValue)
     return false;
 }
 
-// Reads a run of decimal digits at Cursor into Value, clipped to MaxFieldWidth.
-void ReadDigits(const TCHAR*& Cursor, int& Value)
+// A width or precision at Cursor: a run of decimal digits (clipped to
+// MaxFieldWidth), or a '*' that takes the next argument (StarValue). False when
+// there is none: no digits and no '*', or a '*' whose argument is no integer;
+// bMissing is set when a '*' finds no argument left.
+bool ReadField(const TCHAR*& Cursor, const FArg* Args, size_t NumArgs, size_t& NextArg, int& OutValue,
+               bool& bMissing)
 {
-    Value = 0;
+    if (*Cursor == L'*')
+    {
+        ++Cursor;
+        if (NextArg >= NumArgs)
+        {
+            bMissing = true;
+            return false;
+        }
+        return StarValue(Args[NextArg++], OutValue);
+    }
+    if (*Cursor < L'0' || *Cursor > L'9')
+    {
+        return false;
+    }
+    OutValue = 0;
     for (; *Cursor >= L'0' && *Cursor <= L'9'; ++Cursor)
     {
-        Value = std::min(Value * 10 + static_cast<int>(*Cursor - L'0'), MaxFieldWidth);
+        OutValue = std::min(OutValue * 10 + static_cast<int>(*Cursor - L'0'), MaxFieldWidth);
     }
+    return true;
 }
 } // namespace
 
@@ -606,50 +625,27 @@ void FormatInto(std::wstring& Out, const TCHAR* Format, const FArg* Args, size_t
         // Set when a '*' finds no argument left: the specifier then prints as
         // written, like one whose own argument is missing.
         bool bMissing = false;
-        if (*Cursor == L'*')
+        int Width = 0;
+        if (ReadField(Cursor, Args, NumArgs, NextArg, Width, bMissing))
         {
-            ++Cursor;
-            int Width = 0;
-            if (NextArg >= NumArgs)
-            {
-                bMissing = true;
-            }
-            else if (StarValue(Args[NextArg++], Width))
-            {
-                // A negative width is the '-' flag and the width.
-                Spec.bLeft = Spec.bLeft || Width < 0;
-                Spec.Width = Width < 0 ? -Width : Width;
-            }
-        }
-        else if (*Cursor >= L'0' && *Cursor <= L'9')
-        {
-            ReadDigits(Cursor, Spec.Width);
+            // A negative width is the '-' flag and the width.
+            Spec.bLeft = Spec.bLeft || Width < 0;
+            Spec.Width = Width < 0 ? -Width : Width;
         }
         if (*Cursor == L'.')
         {
             ++Cursor;
-            Spec.Precision = 0;
-            if (*Cursor == L'*')
+            // "." alone is precision 0; a negative one, or a '*' argument that is
+            // no integer, counts as none.
+            const bool bStar = *Cursor == L'*';
+            int Precision = 0;
+            if (ReadField(Cursor, Args, NumArgs, NextArg, Precision, bMissing))
             {
-                ++Cursor;
-                int Precision = 0;
-                if (NextArg >= NumArgs)
-                {
-                    bMissing = true;
-                }
-                else if (StarValue(Args[NextArg++], Precision))
-                {
-                    // A negative precision counts as none.
-                    Spec.Precision = Precision < 0 ? -1 : Precision;
-                }
-                else
-                {
-                    Spec.Precision = -1;
-                }
+                Spec.Precision = Precision < 0 ? -1 : Precision;
             }
             else
             {
-                ReadDigits(Cursor, Spec.Precision);
+                Spec.Precision = bStar ? -1 : 0;
             }
         }
         if (Cursor[0] == L'h' && Cursor[1] == L'h')
