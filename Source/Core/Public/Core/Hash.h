@@ -80,7 +80,8 @@ constexpr uint32 HashCombine(uint32 A, uint32 C)
 struct FCrc
 {
     // Case-insensitive text hash: a CRC-32 over the 16-bit characters of a
-    // zero-terminated text, ASCII letters a to z folded to upper case, each
+    // zero-terminated text, ASCII letters a to z folded to upper case (the fold
+    // of FString, Core/String.h, so texts that compare equal hash alike), each
     // character fed low byte first, starting from 0 and without a final xor.
     // Characters above 16 bits are fed by their low 16 bits.
     static uint32 Strihash_DEPRECATED(const TCHAR* Text);

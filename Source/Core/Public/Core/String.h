@@ -33,8 +33,8 @@
 // wrong memory; it prints the argument in its natural form instead. Outside
 // text must only ever be an argument, never the format. Integers print in their
 // own type's width, as C prints them with the length modifier that matches
-// their type: %x, %X, %o and %u of a negative int32 -1 give ffffffff, 37777777777
-// and 4294967295; hh and h narrow further, as in C. An unsigned value never
+// their type: %x, %X, %o and %u of the int32 -1 give ffffffff, FFFFFFFF,
+// 37777777777 and 4294967295; hh and h narrow further, as in C. An unsigned value never
 // prints as negative: %d of UINT64_MAX is 18446744073709551615. A '*' width or
 // precision takes the next argument, as in C (a negative width left-justifies,
 // a negative precision counts as none). Floating-point values print with the
