@@ -18,7 +18,7 @@ using namespace QzTest;
 namespace
 {
 constexpr const char* WalkMessage = "container changed during a walk over it; make the change after the walk";
-constexpr const char* ArrayExpression = "Array->Num() == NumAtStart";
+constexpr const char* ArrayExpression = "Array->Revision == RevisionAtStart";
 constexpr const char* TableExpression = "Table->Revision == RevisionAtStart";
 
 // Heap-held texts, so that a walk reading freed storage is a sanitizer report.
@@ -89,6 +89,27 @@ TEST(ContainerChangeDuringWalkDeathTest, AddingOrRemovingDuringAWalkStopsAtTheNe
                  Array.RemoveAt(0);
              }
          }},
+        {"array, one element popped and another added: the count stays", ArrayExpression,
+         []
+         {
+             TArray<FString> Array = MakeArray();
+             for (const FString& Element : Array)
+             {
+                 static_cast<void>(Element);
+                 Array.Pop();
+                 Array.Add(Text(9));
+             }
+         }},
+        {"array, assigned an array of the same size", ArrayExpression,
+         []
+         {
+             TArray<FString> Array = MakeArray();
+             for (const FString& Element : Array)
+             {
+                 static_cast<void>(Element);
+                 Array = MakeArray();
+             }
+         }},
         {"array walked as const, changed through another path", ArrayExpression,
          []
          {
@@ -131,6 +152,17 @@ TEST(ContainerChangeDuringWalkDeathTest, AddingOrRemovingDuringAWalkStopsAtTheNe
                  const int32 Value = Pair.Value;
                  Map.Remove(Text(Value));
                  Map.Add(Text(Value + 100), Value);
+             }
+         }},
+        {"map, assigned a map of the same history", TableExpression,
+         []
+         {
+             TMap<FString, int32> Map = MakeMap();
+             const TMap<FString, int32> Other = MakeMap();
+             for (const TKeyValue<FString, int32>& Pair : Map)
+             {
+                 static_cast<void>(Pair);
+                 Map = Other;
              }
          }},
         {"set, elements added", TableExpression,

@@ -4,6 +4,7 @@
 // of GetRequiredOpData.
 #include "Online/OnlineAsyncOpData.h"
 
+#include "Core/Map.h"
 #include "Online/Auth.h"
 #include "Online/ExternalUI.h"
 #include "Online/Friends.h"
@@ -13,6 +14,7 @@
 #include "Online/Presence.h"
 #include "Online/Privileges.h"
 #include "Support/FatalCheckPattern.h"
+#include "Support/LocaleSupport.h"
 #include "Support/TestServices.h"
 #include "TestComponents.h"
 #include "TestOperations.h"
@@ -66,6 +68,63 @@ TEST(OnlineAsyncOpDataTest, KeysCompareTypeTextsByContentAndNamesIgnoringCase)
             EXPECT_EQ(GetTypeHash(Case.A), GetTypeHash(Case.B));
         }
     }
+}
+
+using OnlineAsyncOpDataLocaleTest = FLocaleTest;
+
+TEST_F(OnlineAsyncOpDataLocaleTest, NamesCompareAndHashAlikeWhateverTheLocale)
+{
+    // The stated hash of an ASCII name, and of a key of it with the type "Type".
+    EXPECT_EQ(FCrc::Strihash_DEPRECATED(TEXT("LocalUserId")), 0x795302D1u);
+    EXPECT_EQ(FCrc::Strihash_DEPRECATED(TEXT("localuserid")), 0x795302D1u);
+    EXPECT_EQ(GetTypeHash(FOnlineAsyncOpDataKey{TEXT("Type"), TEXT("LocalUserId")}), 0xA6B8CC8Du);
+
+    FOnlineAsyncOpData Data;
+    Data.Set(FString(TEXT("caf\u00e9")), FString(TEXT("set under C")));
+    if (!UseUtf8Locale())
+    {
+        GTEST_SKIP() << "no UTF-8 locale on this machine";
+    }
+
+    const TCHAR* TypeText = GetOnlineAsyncOpDataTypeName<int32>();
+    struct FCase
+    {
+        const TCHAR* A;
+        const TCHAR* B;
+        bool bEqual;
+    };
+    const FCase Cases[] = {
+        {TEXT("caf\u00e9"), TEXT("CAF\u00c9"), false},
+        {TEXT("caf\u00e9"), TEXT("CAF\u00e9"), true},
+        {TEXT("LocalUserId"), TEXT("LOCALUSERID"), true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(FString(Case.A).ToUtf8() + " / " + FString(Case.B).ToUtf8());
+        const FOnlineAsyncOpDataKey A{TypeText, Case.A};
+        const FOnlineAsyncOpDataKey B{TypeText, Case.B};
+        EXPECT_EQ(A == B, Case.bEqual);
+        if (Case.bEqual)
+        {
+            EXPECT_EQ(GetTypeHash(A), GetTypeHash(B));
+        }
+        TMap<FOnlineAsyncOpDataKey, int32> Keys;
+        Keys.Add(A, 1);
+        Keys.Add(B, 2);
+        EXPECT_EQ(Keys.Num(), Case.bEqual ? 1 : 2);
+    }
+
+    const FString* Before = Data.Get<FString>(TEXT("CAF\u00e9"));
+    ASSERT_NE(Before, nullptr);
+    EXPECT_EQ(Before->GetStd(), L"set under C");
+    Data.Set(FString(TEXT("caf\u00e9")), int32(1));
+    ASSERT_NE(Data.Get<int32>(TEXT("CAF\u00e9")), nullptr);
+    EXPECT_EQ(*Data.Get<int32>(TEXT("CAF\u00e9")), 1);
+    // "CAFÉ" is another name: its own entry, found under its own spelling.
+    EXPECT_EQ(Data.Get<int32>(TEXT("CAF\u00c9")), nullptr);
+    Data.Set(FString(TEXT("CAF\u00c9")), int32(2));
+    EXPECT_EQ(*Data.Get<int32>(TEXT("caf\u00e9")), 1);
+    EXPECT_EQ(*Data.Get<int32>(TEXT("CAF\u00c9")), 2);
 }
 
 TEST(OnlineAsyncOpDataTest, TypeTextsAreOnePerType)

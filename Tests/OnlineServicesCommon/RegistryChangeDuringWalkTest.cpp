@@ -104,7 +104,7 @@ TEST(RegistryChangeDuringWalkDeathTest, ARegistrationInsideAWalkStopsAtTheNextSt
         {"Shutdown", EStep::Shutdown, "witness walked in PreShutdown\n", "witness walked in Shutdown"},
     };
     const std::string Fatal =
-        FatalCheckPattern("Array->Num() == NumAtStart",
+        FatalCheckPattern("Array->Revision == RevisionAtStart",
                           "container changed during a walk over it; make the change after the walk");
     for (const FCase& Case : Cases)
     {

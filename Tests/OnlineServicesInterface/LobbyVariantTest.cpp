@@ -1,5 +1,7 @@
 #include "Online/LobbyVariant.h"
 
+#include "Support/LocaleSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -119,5 +121,28 @@ TEST(LobbyVariantTest, WriterGivesTextTheReaderReadsBack)
         LexFromString(ReadBack, *Text);
         EXPECT_EQ(ReadBack == Case.Value, Case.bRoundTrips) << Describe(ReadBack);
     }
+}
+
+using LobbyVariantLocaleTest = QzTest::FLocaleTest;
+
+TEST_F(LobbyVariantLocaleTest, DoublesKeepTheirPointUnderADecimalCommaLocale)
+{
+    if (!UseDecimalCommaLocale())
+    {
+        GTEST_SKIP() << "no locale with a decimal comma can be made on this machine";
+    }
+    for (const double Number : {1.5, 0.1, -2.5e-300})
+    {
+        const FLobbyVariant Value(Number);
+        SCOPED_TRACE(Describe(Value));
+        const FString Text = LexToString(Value);
+        EXPECT_EQ(Text.Find(TEXT(",")), NoIndex);
+        FLobbyVariant ReadBack;
+        LexFromString(ReadBack, *Text);
+        EXPECT_TRUE(ReadBack == Value) << Describe(ReadBack);
+    }
+    FLobbyVariant Read;
+    LexFromString(Read, TEXT("0.5"));
+    EXPECT_TRUE(Read == FLobbyVariant(0.5)) << Describe(Read);
 }
 } // namespace

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <cwchar>
-#include <cwctype>
 #include <string_view>
 
 namespace QzConfigDetail
@@ -14,18 +13,13 @@ constexpr TCHAR ByteOrderMark = L'\xFEFF';
 // How many bytes of a file are decoded at a time (more when one line is longer).
 constexpr size_t ChunkBytes = 64 * 1024;
 
-bool IsBlank(TCHAR Character)
-{
-    return std::iswspace(static_cast<wint_t>(Character)) != 0;
-}
-
 std::wstring_view Trim(std::wstring_view Text)
 {
-    while (!Text.empty() && IsBlank(Text.front()))
+    while (!Text.empty() && IsBlankCharacter(Text.front()))
     {
         Text.remove_prefix(1);
     }
-    while (!Text.empty() && IsBlank(Text.back()))
+    while (!Text.empty() && IsBlankCharacter(Text.back()))
     {
         Text.remove_suffix(1);
     }

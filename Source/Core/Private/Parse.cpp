@@ -1,28 +1,67 @@
 #include "Core/Parse.h"
 
+#include "Core/Check.h"
 #include "Core/TextToNumber.h"
 
+#include <algorithm>
 #include <climits>
-#include <cwctype>
+#include <functional>
+#include <iterator>
 
 namespace
 {
-bool IsBlank(TCHAR Character)
+// The characters above U+007F that end a word: ranges of spaces, punctuation
+// and symbols, in order (see Parse.h).
+struct FCodeRange
 {
-    return Character == L' ' || (Character >= L'\t' && Character <= L'\r');
-}
+    uint32 First;
+    uint32 Last;
+};
+constexpr FCodeRange WordBreaks[] = {
+    {0x0080, 0x00A9},   // controls, no-break space, Latin-1 punctuation and symbols
+    {0x00AB, 0x00B4},   // (the letters ª, µ and º, between them, are word characters)
+    {0x00B6, 0x00B9},   //
+    {0x00BB, 0x00BF},   //
+    {0x00D7, 0x00D7},   // multiplication sign
+    {0x00F7, 0x00F7},   // division sign
+    {0x2000, 0x206F},   // General Punctuation
+    {0x20A0, 0x20CF},   // Currency Symbols
+    {0x2190, 0x2BFF},   // Arrows to Miscellaneous Symbols and Arrows
+    {0x2E00, 0x2E7F},   // Supplemental Punctuation
+    {0x3000, 0x3004},   // ideographic space and CJK punctuation
+    {0x3008, 0x3020},   //
+    {0x3030, 0x3030},   //
+    {0x303D, 0x303F},   //
+    {0xFE10, 0xFE1F},   // Vertical Forms
+    {0xFE30, 0xFE6F},   // CJK Compatibility Forms, Small Form Variants
+    {0xFF01, 0xFF0F},   // fullwidth and halfwidth punctuation and symbols
+    {0xFF1A, 0xFF20},   //
+    {0xFF3B, 0xFF40},   //
+    {0xFF5B, 0xFF65},   //
+    {0xFFE0, 0xFFEE},   //
+    {0xFFF9, 0xFFFF},   // Specials
+    {0x1F000, 0x1FAFF}, // Mahjong Tiles to Symbols and Pictographs Extended-A
+};
 
 bool IsWordCharacter(TCHAR Character)
 {
-    // Every character beyond ASCII counts as part of a word, whatever the locale.
-    return Character == L'_' || (Character >= L'0' && Character <= L'9') ||
-           (Character >= L'a' && Character <= L'z') || (Character >= L'A' && Character <= L'Z') ||
-           static_cast<uint32>(Character) > 0x7F;
+    const uint32 Code = static_cast<uint32>(Character);
+    if (Code < 0x80)
+    {
+        return Character == L'_' || (Character >= L'0' && Character <= L'9') ||
+               (Character >= L'a' && Character <= L'z') || (Character >= L'A' && Character <= L'Z');
+    }
+    // The first range that ends at or after Code; Code breaks a word when it
+    // starts there too.
+    const FCodeRange* const Range =
+        std::lower_bound(std::begin(WordBreaks), std::end(WordBreaks), Code,
+                         [](const FCodeRange& Candidate, uint32 Value) { return Candidate.Last < Value; });
+    return Range == std::end(WordBreaks) || Code < Range->First;
 }
 
 const TCHAR* SkipBlanks(const TCHAR* Text)
 {
-    while (IsBlank(*Text))
+    while (IsBlankCharacter(*Text))
     {
         ++Text;
     }
@@ -139,7 +178,7 @@ bool FParse::Value(const TCHAR* Stream, const TCHAR* Match, FString& Value)
     }
     else
     {
-        while (*End != 0 && !IsBlank(*End))
+        while (*End != 0 && !IsBlankCharacter(*End))
         {
             ++End;
         }
@@ -150,11 +189,15 @@ bool FParse::Value(const TCHAR* Stream, const TCHAR* Match, FString& Value)
 
 bool FParse::Token(const TCHAR*& Str, FString& Arg, bool bUseEscape)
 {
-    Arg.Reset();
     if (!Str)
     {
+        Arg.Reset();
         return false;
     }
+    const std::less<const TCHAR*> Before;
+    QZ_CHECK_MSG(Before(Str, *Arg) || Before(*Arg + Arg.Len(), Str),
+                 TEXT("FParse::Token reads a line that its own output holds"));
+    Arg.Reset();
     const TCHAR* Cursor = SkipBlanks(Str);
     if (*Cursor == 0)
     {
@@ -162,7 +205,7 @@ bool FParse::Token(const TCHAR*& Str, FString& Arg, bool bUseEscape)
         return false;
     }
     bool bInQuotes = false;
-    while (*Cursor != 0 && (bInQuotes || !IsBlank(*Cursor)))
+    while (*Cursor != 0 && (bInQuotes || !IsBlankCharacter(*Cursor)))
     {
         if (*Cursor == L'"')
         {

@@ -1,22 +1,11 @@
 #include "Core/String.h"
 
-#include <cerrno>
+#include "CLocale.h"
+
+#include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <cwctype>
-
-TCHAR FoldCharacter(TCHAR Character)
-{
-    if (Character >= L'a' && Character <= L'z')
-    {
-        return static_cast<TCHAR>(Character - (L'a' - L'A'));
-    }
-    if (Character < 128)
-    {
-        return Character;
-    }
-    return static_cast<TCHAR>(std::towupper(static_cast<wint_t>(Character)));
-}
+#include <utility>
 
 int32 Stricmp(const TCHAR* A, const TCHAR* B)
 {
@@ -225,16 +214,14 @@ FString FString::Left(int32 Count) const
 
 FString FString::Mid(int32 Start, int32 Count) const
 {
-    if (Start < 0)
-    {
-        Count += Start;
-        Start = 0;
-    }
-    if (Count <= 0 || Start >= Len())
+    // In 64 bits, where Start + Count cannot overflow.
+    const int64 First = std::max<int64>(Start, 0);
+    const int64 End = std::min<int64>(int64(Start) + Count, Len());
+    if (End <= First)
     {
         return FString();
     }
-    return FString(Data.substr(static_cast<size_t>(Start), static_cast<size_t>(Count)));
+    return FString(Data.substr(static_cast<size_t>(First), static_cast<size_t>(End - First)));
 }
 
 bool FString::Split(const FString& Delimiter, FString* OutLeft, FString* OutRight, ECase Case) const
@@ -244,13 +231,17 @@ bool FString::Split(const FString& Delimiter, FString* OutLeft, FString* OutRigh
     {
         return false;
     }
+    // Both parts are made before either output is written: an output may be this
+    // text or the delimiter.
+    FString LeftPart = OutLeft ? Left(Index) : FString();
+    FString RightPart = OutRight ? Mid(Index + Delimiter.Len()) : FString();
     if (OutLeft)
     {
-        *OutLeft = Left(Index);
+        *OutLeft = std::move(LeftPart);
     }
     if (OutRight)
     {
-        *OutRight = Mid(Index + Delimiter.Len());
+        *OutRight = std::move(RightPart);
     }
     return true;
 }
@@ -260,7 +251,7 @@ FString FString::ToUpper() const
     FString Result(*this);
     for (TCHAR& Character : Result.Data)
     {
-        Character = static_cast<TCHAR>(std::towupper(static_cast<wint_t>(Character)));
+        Character = FoldCharacter(Character);
     }
     return Result;
 }
@@ -270,7 +261,10 @@ FString FString::ToLower() const
     FString Result(*this);
     for (TCHAR& Character : Result.Data)
     {
-        Character = static_cast<TCHAR>(std::towlower(static_cast<wint_t>(Character)));
+        if (Character >= L'A' && Character <= L'Z')
+        {
+            Character = static_cast<TCHAR>(Character + (L'a' - L'A'));
+        }
     }
     return Result;
 }
@@ -279,11 +273,11 @@ FString FString::TrimStartAndEnd() const
 {
     size_t First = 0;
     size_t Last = Data.size();
-    while (First < Last && std::iswspace(static_cast<wint_t>(Data[First])))
+    while (First < Last && IsBlankCharacter(Data[First]))
     {
         ++First;
     }
-    while (Last > First && std::iswspace(static_cast<wint_t>(Data[Last - 1])))
+    while (Last > First && IsBlankCharacter(Data[Last - 1]))
     {
         --Last;
     }
@@ -292,31 +286,36 @@ FString FString::TrimStartAndEnd() const
 
 int32 FString::ParseIntoArray(TArray<FString>& OutParts, const TCHAR* Delimiter, bool bCullEmpty) const
 {
-    OutParts.Reset();
+    // The parts are made apart and moved in at the end: this text, or the
+    // delimiter, may be one of the parts OutParts holds now.
+    TArray<FString> Parts;
     const size_t DelimiterLength = Delimiter ? std::char_traits<TCHAR>::length(Delimiter) : 0;
     if (DelimiterLength == 0)
     {
         if (!(bCullEmpty && Data.empty()))
         {
-            OutParts.Add(*this);
+            Parts.Add(*this);
         }
-        return OutParts.Num();
     }
-    size_t Start = 0;
-    for (;;)
+    else
     {
-        const size_t Found = Data.find(Delimiter, Start, DelimiterLength);
-        const size_t End = Found == std::wstring::npos ? Data.size() : Found;
-        if (!bCullEmpty || End > Start)
+        size_t Start = 0;
+        for (;;)
         {
-            OutParts.Add(FString(Data.substr(Start, End - Start)));
+            const size_t Found = Data.find(Delimiter, Start, DelimiterLength);
+            const size_t End = Found == std::wstring::npos ? Data.size() : Found;
+            if (!bCullEmpty || End > Start)
+            {
+                Parts.Add(FString(Data.substr(Start, End - Start)));
+            }
+            if (Found == std::wstring::npos)
+            {
+                break;
+            }
+            Start = Found + DelimiterLength;
         }
-        if (Found == std::wstring::npos)
-        {
-            break;
-        }
-        Start = Found + DelimiterLength;
     }
+    OutParts = std::move(Parts);
     return OutParts.Num();
 }
 
@@ -324,6 +323,9 @@ namespace QzFormatDetail
 {
 namespace
 {
+// The largest width or precision a specifier keeps.
+constexpr int MaxFieldWidth = 100000;
+
 struct FSpec
 {
     bool bLeft = false;
@@ -365,41 +367,47 @@ void AppendNarrow(std::wstring& Out, const char* Text)
 }
 
 // Builds a narrow printf format from the parsed flags, width and precision, with
-// the given length modifier and conversion, and formats Value into Out.
+// the given length modifier and conversion, and formats Value into Out. A
+// floating-point value is printed in the "C" locale, so its decimal point is '.'.
 template <typename T>
 void FormatNumber(std::wstring& Out, const FSpec& Spec, const char* Length, char Conversion, T Value)
 {
-    char Format[32];
-    char* Cursor = Format;
-    *Cursor++ = '%';
+    std::string Format = "%";
     if (Spec.bLeft)
-        *Cursor++ = '-';
+        Format += '-';
     if (Spec.bPlus)
-        *Cursor++ = '+';
+        Format += '+';
     if (Spec.bSpace)
-        *Cursor++ = ' ';
+        Format += ' ';
     if (Spec.bZero)
-        *Cursor++ = '0';
+        Format += '0';
     if (Spec.bAlternate)
-        *Cursor++ = '#';
-    *Cursor = 0;
-    std::string Full(Format);
+        Format += '#';
     if (Spec.Width >= 0)
     {
-        Full += std::to_string(Spec.Width > 512 ? 512 : Spec.Width);
+        Format += std::to_string(Spec.Width > 512 ? 512 : Spec.Width);
     }
     if (Spec.Precision >= 0)
     {
-        Full += '.';
-        Full += std::to_string(Spec.Precision > 512 ? 512 : Spec.Precision);
+        Format += '.';
+        Format += std::to_string(Spec.Precision > 512 ? 512 : Spec.Precision);
     }
-    Full += Length;
-    Full += Conversion;
+    Format += Length;
+    Format += Conversion;
     char Buffer[1200];
-    std::snprintf(Buffer, sizeof(Buffer), Full.c_str(), Value);
+    if constexpr (std::is_floating_point_v<T>)
+    {
+        const QzCoreDetail::FScopedCLocale CLocale;
+        std::snprintf(Buffer, sizeof(Buffer), Format.c_str(), Value);
+    }
+    else
+    {
+        std::snprintf(Buffer, sizeof(Buffer), Format.c_str(), Value);
+    }
     AppendNarrow(Out, Buffer);
 }
 
+// The low Bits bits of Value.
 uint64 Narrow(uint64 Value, int Bits)
 {
     return Bits >= 64 ? Value : (Value & ((uint64(1) << Bits) - 1));
@@ -419,8 +427,13 @@ void FormatSigned(std::wstring& Out, const FSpec& Spec, int64 Value)
     FormatNumber(Out, Spec, "ll", 'd', static_cast<long long>(NarrowSigned(Value, Spec.LengthBits)));
 }
 
-void FormatUnsigned(std::wstring& Out, const FSpec& Spec, uint64 Value, char Conversion)
+// An integer argument as C's unsigned conversions see it: a signed value is
+// taken in its own type's width (an int32 -1 is 0xffffffff), and hh or h narrow
+// further.
+void FormatUnsigned(std::wstring& Out, const FSpec& Spec, const FArg& Arg, char Conversion)
 {
+    const uint64 Value =
+        Arg.Kind == FArg::EKind::Signed ? Narrow(static_cast<uint64>(Arg.Signed), Arg.Bits) : Arg.Unsigned;
     FormatNumber(Out, Spec, "ll", Conversion,
                  static_cast<unsigned long long>(Narrow(Value, Spec.LengthBits)));
 }
@@ -444,7 +457,7 @@ void FormatNatural(std::wstring& Out, const FSpec& Spec, const FArg& Arg)
             FormatSigned(Out, Spec, Arg.Signed);
             break;
         case FArg::EKind::Unsigned:
-            FormatUnsigned(Out, Spec, Arg.Unsigned, 'u');
+            FormatUnsigned(Out, Spec, Arg, 'u');
             break;
         case FArg::EKind::Floating:
             FormatNumber(Out, Spec, "", 'g', Arg.Floating);
@@ -458,33 +471,30 @@ void FormatNatural(std::wstring& Out, const FSpec& Spec, const FArg& Arg)
     }
 }
 
+bool IsInteger(const FArg& Arg)
+{
+    return Arg.Kind == FArg::EKind::Signed || Arg.Kind == FArg::EKind::Unsigned;
+}
+
 void FormatOne(std::wstring& Out, const FSpec& Spec, const FArg& Arg)
 {
     switch (Spec.Conversion)
     {
         case L'd':
         case L'i':
-            if (Arg.Kind == FArg::EKind::Signed)
-                FormatSigned(Out, Spec, Arg.Signed);
-            else if (Arg.Kind == FArg::EKind::Unsigned)
-                FormatSigned(Out, Spec, static_cast<int64>(Arg.Unsigned));
-            else
-                FormatNatural(Out, Spec, Arg);
+            // Signed values as C prints them; an unsigned value never turns
+            // negative, so it prints as %u would.
+            FormatNatural(Out, Spec, Arg);
             break;
         case L'u':
         case L'x':
         case L'X':
         case L'o':
-        {
-            const char Conversion = static_cast<char>(Spec.Conversion);
-            if (Arg.Kind == FArg::EKind::Unsigned)
-                FormatUnsigned(Out, Spec, Arg.Unsigned, Conversion);
-            else if (Arg.Kind == FArg::EKind::Signed)
-                FormatUnsigned(Out, Spec, static_cast<uint64>(Arg.Signed), Conversion);
+            if (IsInteger(Arg))
+                FormatUnsigned(Out, Spec, Arg, static_cast<char>(Spec.Conversion));
             else
                 FormatNatural(Out, Spec, Arg);
             break;
-        }
         case L'f':
         case L'F':
         case L'e':
@@ -504,7 +514,7 @@ void FormatOne(std::wstring& Out, const FSpec& Spec, const FArg& Arg)
             break;
         }
         case L'c':
-            if (Arg.Kind == FArg::EKind::Signed || Arg.Kind == FArg::EKind::Unsigned)
+            if (IsInteger(Arg))
             {
                 const uint64 Code =
                     Arg.Kind == FArg::EKind::Signed ? static_cast<uint64>(Arg.Signed) : Arg.Unsigned;
@@ -525,6 +535,52 @@ void FormatOne(std::wstring& Out, const FSpec& Spec, const FArg& Arg)
             FormatNatural(Out, Spec, Arg);
             break;
     }
+}
+
+// The value of a '*' width or precision argument, as C takes an int: an integer
+// clipped to MaxFieldWidth either way; any other argument gives no value.
+bool StarValue(const FArg& Arg, int& OutValue)
+{
+    if (Arg.Kind == FArg::EKind::Signed)
+    {
+        OutValue = static_cast<int>(std::clamp<int64>(Arg.Signed, -MaxFieldWidth, MaxFieldWidth));
+        return true;
+    }
+    if (Arg.Kind == FArg::EKind::Unsigned)
+    {
+        OutValue = static_cast<int>(std::min<uint64>(Arg.Unsigned, MaxFieldWidth));
+        return true;
+    }
+    return false;
+}
+
+// A width or precision at Cursor: a run of decimal digits (clipped to
+// MaxFieldWidth), or a '*' that takes the next argument (StarValue). False when
+// there is none: no digits and no '*', or a '*' whose argument is no integer;
+// bMissing is set when a '*' finds no argument left.
+bool ReadField(const TCHAR*& Cursor, const FArg* Args, size_t NumArgs, size_t& NextArg, int& OutValue,
+               bool& bMissing)
+{
+    if (*Cursor == L'*')
+    {
+        ++Cursor;
+        if (NextArg >= NumArgs)
+        {
+            bMissing = true;
+            return false;
+        }
+        return StarValue(Args[NextArg++], OutValue);
+    }
+    if (*Cursor < L'0' || *Cursor > L'9')
+    {
+        return false;
+    }
+    OutValue = 0;
+    for (; *Cursor >= L'0' && *Cursor <= L'9'; ++Cursor)
+    {
+        OutValue = std::min(OutValue * 10 + static_cast<int>(*Cursor - L'0'), MaxFieldWidth);
+    }
+    return true;
 }
 } // namespace
 
@@ -566,21 +622,30 @@ void FormatInto(std::wstring& Out, const TCHAR* Format, const FArg* Args, size_t
             else
                 break;
         }
-        while (*Cursor >= L'0' && *Cursor <= L'9')
+        // Set when a '*' finds no argument left: the specifier then prints as
+        // written, like one whose own argument is missing.
+        bool bMissing = false;
+        int Width = 0;
+        if (ReadField(Cursor, Args, NumArgs, NextArg, Width, bMissing))
         {
-            Spec.Width = (Spec.Width < 0 ? 0 : Spec.Width) * 10 + (*Cursor++ - L'0');
-            if (Spec.Width > 100000)
-                Spec.Width = 100000;
+            // A negative width is the '-' flag and the width.
+            Spec.bLeft = Spec.bLeft || Width < 0;
+            Spec.Width = Width < 0 ? -Width : Width;
         }
         if (*Cursor == L'.')
         {
             ++Cursor;
-            Spec.Precision = 0;
-            while (*Cursor >= L'0' && *Cursor <= L'9')
+            // "." alone is precision 0; a negative one, or a '*' argument that is
+            // no integer, counts as none.
+            const bool bStar = *Cursor == L'*';
+            int Precision = 0;
+            if (ReadField(Cursor, Args, NumArgs, NextArg, Precision, bMissing))
             {
-                Spec.Precision = Spec.Precision * 10 + (*Cursor++ - L'0');
-                if (Spec.Precision > 100000)
-                    Spec.Precision = 100000;
+                Spec.Precision = Precision < 0 ? -1 : Precision;
+            }
+            else
+            {
+                Spec.Precision = bStar ? -1 : 0;
             }
         }
         if (Cursor[0] == L'h' && Cursor[1] == L'h')
@@ -607,7 +672,7 @@ void FormatInto(std::wstring& Out, const TCHAR* Format, const FArg* Args, size_t
             break;
         }
         Spec.Conversion = *Cursor++;
-        if (NextArg >= NumArgs)
+        if (bMissing || NextArg >= NumArgs)
         {
             // A specifier without an argument prints as written.
             Out.append(SpecStart, Cursor);

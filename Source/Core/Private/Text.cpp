@@ -2,8 +2,6 @@
 
 #include "Core/TextToNumber.h"
 
-#include <cwctype>
-
 const TCHAR* FTextStringHelper::ReadFromBuffer(const TCHAR* Buffer, FText& OutValue,
                                                const TCHAR* TextNamespace, const TCHAR* /*PackageNamespace*/,
                                                bool bRequiresQuotes)
@@ -13,7 +11,7 @@ const TCHAR* FTextStringHelper::ReadFromBuffer(const TCHAR* Buffer, FText& OutVa
         return nullptr;
     }
     const TCHAR* Cursor = Buffer;
-    while (*Cursor && std::iswspace(static_cast<wint_t>(*Cursor)))
+    while (IsBlankCharacter(*Cursor))
     {
         ++Cursor;
     }
@@ -61,7 +59,7 @@ bool FToBoolHelper::FromCStringWide(const TCHAR* Text)
     {
         return false;
     }
-    while (*Text && std::iswspace(static_cast<wint_t>(*Text)))
+    while (IsBlankCharacter(*Text))
     {
         ++Text;
     }

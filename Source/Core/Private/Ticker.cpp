@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <utility>
 
 struct FTSTicker::FElement
@@ -42,7 +43,8 @@ FTickerHandle FTSTicker::AddTicker(const TCHAR* Name, float DelaySeconds,
     QZ_CHECK_MSG(Callback.IsSet(), TEXT("Ticker \"%s\" added without a callback"), Name);
     auto Element = std::make_shared<FElement>();
     Element->Id = NextTickerId();
-    Element->Delay = std::max(DelaySeconds, 0.0f);
+    // NaN fails the comparison as a negative delay does.
+    Element->Delay = DelaySeconds > 0.0f ? DelaySeconds : 0.0f;
     Element->Callback = std::move(Callback);
 
     std::lock_guard Lock(Mutex);
@@ -71,8 +73,9 @@ void FTSTicker::RemoveTicker(FTickerHandle Handle)
     // The callable dies outside the lock: its captures may add or remove tickers.
 }
 
-void FTSTicker::Tick(float DeltaTime)
+void FTSTicker::Tick(float GivenDeltaTime)
 {
+    const float DeltaTime = std::isfinite(GivenDeltaTime) && GivenDeltaTime > 0.0f ? GivenDeltaTime : 0.0f;
     // Tick is not re-entrant, so one list of due elements serves every Tick.
     std::vector<std::shared_ptr<FElement>>& Due = DueScratch;
     double Now = 0.0;

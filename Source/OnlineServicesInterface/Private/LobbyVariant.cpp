@@ -1,5 +1,7 @@
 #include "Online/LobbyVariant.h"
 
+#include "Core/TextToNumber.h"
+
 #include <cerrno>
 #include <cwchar>
 
@@ -128,7 +130,9 @@ void LexFromString(FLobbyVariant& OutValue, const TCHAR* Text)
     }
     else if (IsDecimalText(Text))
     {
-        OutValue = FLobbyVariant(std::wcstod(Text, nullptr));
+        // Read with the '.' decimal point whatever the locale, as LexToString
+        // writes it.
+        OutValue = FLobbyVariant(QzText::ToDouble(Text));
         return;
     }
     else if (Stricmp(Text, TEXT("true")) == 0 || Stricmp(Text, TEXT("false")) == 0)

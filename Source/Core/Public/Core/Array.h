@@ -7,12 +7,26 @@
 // not in the bit-packed std::vector<bool>), GetData points at them, and a walk
 // yields T&.
 //
+// Limits. Every index and count is checked with the fatal check, in arithmetic
+// that cannot overflow: an index outside the array, a negative count or a range
+// that runs past the end stops the process, as does growing past the int32
+// indices (INT32_MAX elements). Reserve is the exception: a count it cannot use
+// (negative, or below what the array holds) does nothing.
+//
+// Aliasing. Add, Insert, AddUnique and Remove take the element by reference and
+// may be given one of the array's own elements: the result is the one a copy of
+// it would give.
+//
 // Walks. The iterators (and so every range-for over an array) hold the array
 // and an index, never a pointer into the storage, and read each element through
 // the array. Adding or removing elements during a walk is a bug: the step after
 // the change stops the process with QZ_CHECK_WALK (Core/Check.h) before the walk
-// reads another element. References to elements, like pointers from GetData, do
-// not survive a change of the number of elements, as with std::vector.
+// reads another element, whatever the number of elements then is (a Pop then an
+// Add is caught). The array counts its changes for this: every add or remove,
+// an assignment to it, a move out of it and every call of the non-const GetStd.
+// Sorting and reserving are no such change. References to elements, like
+// pointers from GetData, do not survive a change of the number of elements, as
+// with std::vector.
 //
 // Element types. Members that copy or compare elements are constrained on the
 // element type, so an array of a move-only type offers only the others. They are
@@ -28,6 +42,8 @@
 #include <compare>
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <type_traits>
@@ -39,9 +55,37 @@ inline constexpr int32 NoIndex = -1;
 
 namespace QzArrayDetail
 {
+// The count of changes that a walk over a container checks (see the top of the
+// file). A copy of a container starts a count of its own; assigning to a
+// container, and moving out of one, count as changes of it.
+class FWalkRevision
+{
+public:
+    FWalkRevision() = default;
+    FWalkRevision(const FWalkRevision&) {}
+    FWalkRevision(FWalkRevision&& Other) noexcept { Other.Bump(); }
+    FWalkRevision& operator=(const FWalkRevision&)
+    {
+        Bump();
+        return *this;
+    }
+    FWalkRevision& operator=(FWalkRevision&& Other) noexcept
+    {
+        Bump();
+        Other.Bump();
+        return *this;
+    }
+
+    void Bump() { ++Value; }
+    operator uint32() const { return Value; }
+
+private:
+    uint32 Value = 0;
+};
+
 // An iterator of a walk over an array: the array and an index. Every move
-// checks that the array still holds the number of elements it held when the
-// iterator was made. Random-access, so that the standard algorithms take it.
+// checks that the array has not changed since the iterator was made.
+// Random-access, so that the standard algorithms take it.
 template <typename ArrayType, typename ElementType>
 class TWalkIterator
 {
@@ -54,7 +98,7 @@ public:
 
     TWalkIterator() = default;
     TWalkIterator(ArrayType& InArray, int32 InIndex)
-        : Array(&InArray), Index(InIndex), NumAtStart(InArray.Num())
+        : Array(&InArray), Index(InIndex), RevisionAtStart(InArray.Revision)
     {
     }
 
@@ -64,7 +108,7 @@ public:
 
     TWalkIterator& operator+=(difference_type Offset)
     {
-        QZ_CHECK_WALK(Array->Num() == NumAtStart);
+        QZ_CHECK_WALK(Array->Revision == RevisionAtStart);
         Index += static_cast<int32>(Offset);
         return *this;
     }
@@ -97,7 +141,7 @@ public:
 private:
     ArrayType* Array = nullptr;
     int32 Index = 0;
-    int32 NumAtStart = 0;
+    uint32 RevisionAtStart = 0;
 };
 
 template <typename T>
@@ -114,6 +158,9 @@ public:
     using iterator = QzArrayDetail::TWalkIterator<TArray, T>;
     using const_iterator = QzArrayDetail::TWalkIterator<const TArray, const T>;
 
+    // The most elements an array holds: its indices are int32.
+    static constexpr int32 MaxNum = INT32_MAX;
+
     TArray() = default;
     template <std::copy_constructible U = T>
     TArray(std::initializer_list<T> Init) : Items(Init)
@@ -121,6 +168,7 @@ public:
     }
     explicit TArray(std::vector<T> InItems)
     {
+        QZ_CHECK(InItems.size() <= static_cast<size_t>(MaxNum));
         if constexpr (std::is_same_v<T, bool>)
         {
             Items.insert(Items.end(), InItems.begin(), InItems.end());
@@ -132,7 +180,7 @@ public:
     }
 
     int32 Num() const { return static_cast<int32>(Items.size()); }
-    int32 Max() const { return static_cast<int32>(Items.capacity()); }
+    int32 Max() const { return static_cast<int32>(std::min(Items.capacity(), static_cast<size_t>(MaxNum))); }
     bool IsEmpty() const { return Items.empty(); }
     bool IsValidIndex(int32 Index) const { return Index >= 0 && Index < Num(); }
 
@@ -164,30 +212,44 @@ public:
     template <std::copy_constructible U = T>
     int32 Add(const T& Item)
     {
+        CheckRoomFor(1);
         Items.push_back(Item);
+        Revision.Bump();
         return Num() - 1;
     }
     int32 Add(T&& Item)
     {
+        CheckRoomFor(1);
         Items.push_back(std::move(Item));
+        Revision.Bump();
         return Num() - 1;
     }
     template <typename... ArgTypes>
     int32 Emplace(ArgTypes&&... Args)
     {
-        Items.emplace_back(std::forward<ArgTypes>(Args)...);
+        Emplace_GetRef(std::forward<ArgTypes>(Args)...);
         return Num() - 1;
     }
     template <typename... ArgTypes>
     T& Emplace_GetRef(ArgTypes&&... Args)
     {
-        return Items.emplace_back(std::forward<ArgTypes>(Args)...);
+        CheckRoomFor(1);
+        T& Added = Items.emplace_back(std::forward<ArgTypes>(Args)...);
+        Revision.Bump();
+        return Added;
     }
+    // Adds Count default-constructed elements and returns the index of the first.
     template <std::default_initializable U = T>
     int32 AddDefaulted(int32 Count = 1)
     {
+        QZ_CHECK(Count >= 0);
+        CheckRoomFor(Count);
         const int32 First = Num();
-        Items.resize(Items.size() + static_cast<size_t>(Count));
+        if (Count > 0)
+        {
+            Items.resize(Items.size() + static_cast<size_t>(Count));
+            Revision.Bump();
+        }
         return First;
     }
     template <std::copy_constructible U = T>
@@ -199,40 +261,59 @@ public:
     template <std::copy_constructible U = T>
     void Append(const TArray& Other)
     {
+        CheckRoomFor(Other.Num());
+        if (Other.IsEmpty())
+        {
+            return;
+        }
         if (&Other == this)
         {
             const TArray Copy = Other;
             Items.insert(Items.end(), Copy.Items.begin(), Copy.Items.end());
-            return;
         }
-        Items.insert(Items.end(), Other.Items.begin(), Other.Items.end());
+        else
+        {
+            Items.insert(Items.end(), Other.Items.begin(), Other.Items.end());
+        }
+        Revision.Bump();
     }
     void Append(TArray&& Other)
     {
-        if (&Other == this)
+        if (&Other == this || Other.IsEmpty())
         {
             return;
         }
+        CheckRoomFor(Other.Num());
         Items.insert(Items.end(), std::make_move_iterator(Other.Items.begin()),
                      std::make_move_iterator(Other.Items.end()));
-        Other.Items.clear();
+        Other.Reset();
+        Revision.Bump();
     }
     template <std::copy_constructible U = T>
     void Insert(const T& Item, int32 Index)
     {
         QZ_CHECK(Index >= 0 && Index <= Num());
+        CheckRoomFor(1);
         Items.insert(Items.begin() + Index, Item);
+        Revision.Bump();
     }
     void Insert(T&& Item, int32 Index)
     {
         QZ_CHECK(Index >= 0 && Index <= Num());
+        CheckRoomFor(1);
         Items.insert(Items.begin() + Index, std::move(Item));
+        Revision.Bump();
     }
 
+    // Removes the Count elements from Index on, keeping the order of the rest.
     void RemoveAt(int32 Index, int32 Count = 1)
     {
-        QZ_CHECK(Count >= 0 && Index >= 0 && Index + Count <= Num());
-        Items.erase(Items.begin() + Index, Items.begin() + Index + Count);
+        QZ_CHECK(Index >= 0 && Count >= 0 && Count <= Num() - Index);
+        if (Count > 0)
+        {
+            Items.erase(Items.begin() + Index, Items.begin() + Index + Count);
+            Revision.Bump();
+        }
     }
     // Removes one element by moving the last element into its place; the order of
     // the remaining elements is not kept.
@@ -244,26 +325,48 @@ public:
             Items[static_cast<size_t>(Index)] = std::move(Items.back());
         }
         Items.pop_back();
+        Revision.Bump();
     }
     // Removes every element equal to Item, keeping the order; returns how many.
+    // Item may be one of the elements.
     template <std::equality_comparable U = T>
     int32 Remove(const T& Item)
     {
-        return RemoveAll([&Item](const T& Element) { return Element == Item; });
+        const int32 Own = IndexOfElement(Item);
+        if (Own == NoIndex)
+        {
+            return RemoveAll([&Item](const T& Element) { return Element == Item; });
+        }
+        // The removal moves elements, Item's own slot among them: compare with the
+        // value taken out of that slot, which goes as well.
+        const T Held = std::move(Items[static_cast<size_t>(Own)]);
+        size_t Kept = 0;
+        for (size_t Read = 0; Read < Items.size(); ++Read)
+        {
+            if (Read == static_cast<size_t>(Own) || Items[Read] == Held)
+            {
+                continue;
+            }
+            if (Kept != Read)
+            {
+                Items[Kept] = std::move(Items[Read]);
+            }
+            ++Kept;
+        }
+        return TruncateTo(Kept);
     }
     template <typename Predicate>
     int32 RemoveAll(Predicate Pred)
     {
         const auto NewEnd = std::remove_if(Items.begin(), Items.end(), Pred);
-        const int32 Removed = static_cast<int32>(Items.end() - NewEnd);
-        Items.erase(NewEnd, Items.end());
-        return Removed;
+        return TruncateTo(static_cast<size_t>(NewEnd - Items.begin()));
     }
     T Pop()
     {
         QZ_CHECK(!IsEmpty());
         T Item = std::move(Items.back());
         Items.pop_back();
+        Revision.Bump();
         return Item;
     }
 
@@ -302,15 +405,37 @@ public:
         return IndexOfByPredicate(Pred) != NoIndex;
     }
 
-    void Reserve(int32 Count) { Items.reserve(static_cast<size_t>(Count)); }
+    // Makes room for Count elements in all; a negative count does nothing.
+    void Reserve(int32 Count)
+    {
+        if (Count > 0)
+        {
+            Items.reserve(static_cast<size_t>(Count));
+        }
+    }
     // Removes every element and frees the storage.
-    void Empty() { FStorage().swap(Items); }
+    void Empty()
+    {
+        FStorage().swap(Items);
+        Revision.Bump();
+    }
     // Removes every element and keeps the storage for reuse.
-    void Reset() { Items.clear(); }
+    void Reset()
+    {
+        Items.clear();
+        Revision.Bump();
+    }
+    // Makes the array hold Count elements: the first ones kept, new ones
+    // default-constructed. A negative count stops at the fatal check.
     template <std::default_initializable U = T>
     void SetNum(int32 Count)
     {
-        Items.resize(static_cast<size_t>(Count));
+        QZ_CHECK(Count >= 0);
+        if (static_cast<size_t>(Count) != Items.size())
+        {
+            Items.resize(static_cast<size_t>(Count));
+            Revision.Bump();
+        }
     }
     void Shrink() { Items.shrink_to_fit(); }
 
@@ -331,9 +456,48 @@ public:
     }
 
     // The storage underneath: a std::vector, or for bool an FBoolArrayStorage.
-    FStorage& GetStd() { return Items; }
+    // The non-const form counts as a change for the walks (see the top of the
+    // file), since the caller may add or remove through it.
+    FStorage& GetStd()
+    {
+        Revision.Bump();
+        return Items;
+    }
     const FStorage& GetStd() const { return Items; }
 
 private:
+    template <typename ArrayType, typename Element>
+    friend class QzArrayDetail::TWalkIterator;
+
+    // Room for Count more elements within MaxNum (fatal check); Count is not
+    // negative.
+    void CheckRoomFor(int32 Count) const { QZ_CHECK(Count <= MaxNum - Num()); }
+
+    // The index of the element that Item is, or NoIndex when Item lies outside
+    // the array.
+    int32 IndexOfElement(const T& Item) const
+    {
+        const std::less<const T*> Before;
+        const T* const First = Items.data();
+        if (Before(&Item, First) || !Before(&Item, First + Items.size()))
+        {
+            return NoIndex;
+        }
+        return static_cast<int32>(&Item - First);
+    }
+
+    // Drops the elements from Kept on; returns how many went.
+    int32 TruncateTo(size_t Kept)
+    {
+        const int32 Removed = static_cast<int32>(Items.size() - Kept);
+        if (Removed > 0)
+        {
+            Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(Kept), Items.end());
+            Revision.Bump();
+        }
+        return Removed;
+    }
+
     FStorage Items;
+    QzArrayDetail::FWalkRevision Revision;
 };

@@ -8,8 +8,11 @@
 //   Key=Second         a repeated key adds a value: the key is now a list
 //   +Key=Third         '+' appends to the list as well
 //
-// Section names and keys compare without regard to case; section names may hold
-// dots and blanks (only the blanks at both ends are dropped). Blank lines are
+// Section names and keys compare without regard to case, by the ASCII fold of
+// Core/String.h, so a name reads the same whatever the locale is or was when the
+// file was read; section names may hold dots and blanks (only the blanks at both
+// ends are dropped). Blanks are the space and '\t', '\n', '\v', '\f', '\r',
+// whatever the locale (a value keeps a U+3000 at its ends). Blank lines are
 // skipped. A value is the text after the first '=' and is never interpreted: no
 // quotes, escapes or trailing comments. A UTF-8 byte order mark is ignored.
 //

@@ -3,7 +3,9 @@
 //
 // Hash containers (TMap, TSet) find a key's hash through an unqualified call to
 // GetTypeHash(Key), so a type becomes a key by providing GetTypeHash and
-// operator== in its own namespace.
+// operator== in its own namespace. The two must agree: keys that compare equal
+// hash alike. So floating-point values hash by value, not by bits: 0.0 and -0.0
+// are equal and hash alike (a NaN equals nothing, so any hash of it will do).
 #pragma once
 
 #include "Core/CoreTypes.h"
@@ -28,12 +30,13 @@ uint32 GetTypeHash(const T* Pointer)
 
 inline uint32 GetTypeHash(double Value)
 {
-    return GetTypeHash(std::bit_cast<uint64>(Value));
+    // Both zeros hash as 0.0 does.
+    return Value == 0.0 ? 0u : GetTypeHash(std::bit_cast<uint64>(Value));
 }
 
 inline uint32 GetTypeHash(float Value)
 {
-    return std::bit_cast<uint32>(Value);
+    return Value == 0.0f ? 0u : std::bit_cast<uint32>(Value);
 }
 
 // Combines two 32-bit hashes with Bob Jenkins' 96-bit mix:
@@ -77,7 +80,8 @@ constexpr uint32 HashCombine(uint32 A, uint32 C)
 struct FCrc
 {
     // Case-insensitive text hash: a CRC-32 over the 16-bit characters of a
-    // zero-terminated text, ASCII letters a to z folded to upper case, each
+    // zero-terminated text, ASCII letters a to z folded to upper case (the fold
+    // of FString, Core/String.h, so texts that compare equal hash alike), each
     // character fed low byte first, starting from 0 and without a final xor.
     // Characters above 16 bits are fed by their low 16 bits.
     static uint32 Strihash_DEPRECATED(const TCHAR* Text);

@@ -6,12 +6,18 @@
 // iteration order. Removal leaves a hole that later iteration skips; holes are
 // compacted away when they outnumber the live entries.
 //
+// Keys that compare equal must hash alike (GetTypeHash of every key type of the
+// core keeps to that). Reserve with a count it cannot use (negative, or below
+// what the container holds) does nothing. A key given by reference may be one
+// the container holds, and RemoveAndCopyValue's output may be the key itself.
+//
 // Walks. The iterators (and so every range-for over a map or set) hold the
 // container and a slot index and read each element through the container.
 // Adding or removing an entry during a walk is a bug: the step after the change
 // stops the process with QZ_CHECK_WALK (Core/Check.h) before the walk reads
-// another entry. Replacing the value of a present key is not such a change.
-// Pointers returned by Find stay valid until an entry is added or removed.
+// another entry. Replacing the value of a present key is not such a change;
+// assigning to the container, or moving out of it, is. Pointers returned by
+// Find stay valid until an entry is added or removed.
 //
 // Element types. Keys are copied into the index, so keys (and the elements of a
 // set) must be copyable; values may be move-only. Members that copy or compare
@@ -59,7 +65,8 @@ struct FEqualTo
 // Insertion-ordered storage of elements with an index by key.
 //
 // Revision counts the changes that add or remove an entry (compaction
-// included); a walk checks at every step that it has not moved.
+// included, and assignment, see QzArrayDetail::FWalkRevision); a walk checks at
+// every step that it has not moved.
 template <typename Element, typename Key, typename KeyOf>
 class TOrderedTable
 {
@@ -130,7 +137,7 @@ public:
         }
         Index.emplace(KeyOf::Get(Item), Slots.size());
         Slots.emplace_back(std::move(Item));
-        ++Revision;
+        Revision.Bump();
         return *Slots.back();
     }
 
@@ -147,7 +154,7 @@ public:
         // key that the index entry was built from.
         Slots[SlotIndex].reset();
         ++Holes;
-        ++Revision;
+        Revision.Bump();
         if (Holes > 8 && Holes > Index.size())
         {
             Compact();
@@ -160,19 +167,22 @@ public:
         FSlots().swap(Slots);
         Index = {};
         Holes = 0;
-        ++Revision;
+        Revision.Bump();
     }
     void Reset()
     {
         Index.clear();
         Slots.clear();
         Holes = 0;
-        ++Revision;
+        Revision.Bump();
     }
     void Reserve(int32 Count)
     {
-        Slots.reserve(static_cast<size_t>(Count));
-        Index.reserve(static_cast<size_t>(Count));
+        if (Count > 0)
+        {
+            Slots.reserve(static_cast<size_t>(Count));
+            Index.reserve(static_cast<size_t>(Count));
+        }
     }
 
     iterator begin() { return iterator(*this, 0); }
@@ -200,7 +210,7 @@ private:
     FSlots Slots;
     std::unordered_map<Key, size_t, FQzHasher, FEqualTo> Index;
     size_t Holes = 0;
-    uint32 Revision = 0;
+    QzArrayDetail::FWalkRevision Revision;
 };
 
 template <typename K, typename V>
@@ -306,7 +316,8 @@ public:
 
     // Returns the number of removed entries (0 or 1).
     int32 Remove(const K& Key) { return Table.Remove(Key) ? 1 : 0; }
-    // Removes the key and moves its value into OutValue; false when absent.
+    // Removes the key and moves its value into OutValue; false (OutValue left
+    // as it was) when absent. OutValue may be the object that Key refers to.
     bool RemoveAndCopyValue(const K& Key, V& OutValue)
     {
         V* Value = Find(Key);
@@ -314,8 +325,9 @@ public:
         {
             return false;
         }
-        OutValue = std::move(*Value);
+        V Taken = std::move(*Value);
         Table.Remove(Key);
+        OutValue = std::move(Taken);
         return true;
     }
 

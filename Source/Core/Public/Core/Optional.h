@@ -48,9 +48,21 @@ public:
     T& operator*() { return GetValue(); }
     const T& operator*() const { return GetValue(); }
 
+    // Replaces the value with one made from Args, which may refer to the value
+    // held so far (Opt.Emplace(*Opt) keeps a copy): a movable value is made
+    // before the old one is destroyed. A value that cannot be moved is made in
+    // place, so then Args must not refer to the old value.
     template <typename... ArgTypes>
     T& Emplace(ArgTypes&&... Args)
     {
+        if constexpr (std::move_constructible<T>)
+        {
+            if (Storage.has_value())
+            {
+                T Made(std::forward<ArgTypes>(Args)...);
+                return Storage.emplace(std::move(Made));
+            }
+        }
         return Storage.emplace(std::forward<ArgTypes>(Args)...);
     }
     void Reset() { Storage.reset(); }

@@ -5,10 +5,25 @@
 // beyond the text it returns; any thread may call them on its own line. A null
 // line or label matches nothing.
 //
-// Terms used below:
+// Terms used below, all of them the same whatever the process locale:
 // - a blank is a space or one of '\t', '\n', '\v', '\f', '\r';
-// - a word character is a letter or digit (std::iswalnum) or '_';
-// - letters compare without regard to case.
+// - a word character is an ASCII letter or digit, '_', or a character above
+//   U+007F that is none of the spaces, punctuation and symbols below, so
+//   letters of every script continue a word ("Quité" is one word) and an arrow
+//   or a dash ends one ("List→x" begins with the word "List"). The characters
+//   that end a word: U+0080 to U+00BF but for ª, µ and º (Latin-1 controls,
+//   punctuation and symbols), × and ÷, General Punctuation (U+2000 to U+206F),
+//   Currency Symbols (U+20A0 to U+20CF), U+2190 to U+2BFF (arrows, mathematical
+//   operators, technical symbols, box drawing, shapes, dingbats, Braille),
+//   Supplemental Punctuation (U+2E00 to U+2E7F), the ideographic space and
+//   CJK punctuation (U+3000 to U+3004, U+3008 to U+3020, U+3030, U+303D to
+//   U+303F), Vertical Forms, CJK Compatibility Forms and Small Form Variants
+//   (U+FE10 to U+FE1F, U+FE30 to U+FE6F), the fullwidth punctuation and symbols
+//   (U+FF01 to U+FF0F, U+FF1A to U+FF20, U+FF3B to U+FF40, U+FF5B to U+FF65,
+//   U+FFE0 to U+FFEE), Specials (U+FFF9 to U+FFFF), and the tiles, emoji and
+//   pictographs of U+1F000 to U+1FAFF;
+// - letters compare without regard to case, by the ASCII fold of Core/String.h
+//   (a to z match A to Z; every other character matches only itself).
 #pragma once
 
 #include "Core/CoreTypes.h"
@@ -38,7 +53,8 @@ struct FParse
     //   beyond 32 bits. True once the label is found.
     // FString: when the label is followed by '"', the text up to the next '"'
     //   (or the end of the line); otherwise the run of characters up to the next
-    //   blank or the end. May be empty. True once the label is found.
+    //   blank or the end. May be empty. True once the label is found. Value may
+    //   be the text that Stream points into: it is written once the read is done.
     static bool Value(const TCHAR* Stream, const TCHAR* Match, int32& Value);
     static bool Value(const TCHAR* Stream, const TCHAR* Match, uint32& Value);
     static bool Value(const TCHAR* Stream, const TCHAR* Match, FString& Value);
@@ -57,5 +73,9 @@ struct FParse
     // quote) and `\\` gives `\`; any other backslash is kept as it stands.
     // Without bUseEscape, and outside quotes in either case, backslashes are
     // plain characters and every double quote switches quoting.
+    //
+    // Arg must not hold the text that Str points into, since Str is left
+    // pointing into the line that Arg's new contents would replace: a broken
+    // invariant (fatal check).
     static bool Token(const TCHAR*& Str, FString& Arg, bool bUseEscape);
 };

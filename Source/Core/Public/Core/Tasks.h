@@ -11,7 +11,8 @@
 //
 // Worker pools: a pool runs each work item once on one of its worker threads, in
 // no promised order and possibly side by side. A pool without workers (made with
-// zero, or shut down) runs work at once on the thread that adds it. Workers start
+// zero or a negative count, or shut down) runs work at once on the thread that
+// adds it. Workers start
 // with the first work item, so a pool that is never used makes no thread. Shutting
 // a pool down (its destructor does) runs every queued item to its end, also items
 // queued meanwhile by running ones, then joins the workers. The core's pools shut

@@ -64,7 +64,8 @@ struct FTextStringHelper
 {
     // Reads a text value from Buffer into OutValue and returns the position after
     // what it read, or null when the buffer holds no acceptable text (OutValue is
-    // then left as it was). Leading blanks are skipped. A value that starts with
+    // then left as it was). Leading blanks (the space and '\t', '\n', '\v', '\f',
+    // '\r', whatever the locale) are skipped. A value that starts with
     // a double quote runs to the closing quote (\" and \\ are escapes); a missing
     // closing quote is rejected. Without a quote the rest of the buffer is the
     // value, unless bRequiresQuotes is set, which rejects it. The text takes
@@ -76,8 +77,10 @@ struct FTextStringHelper
 
 struct FToBoolHelper
 {
-    // "true", "yes" and "on" (any case) are true; "false", "no", "off" and the
-    // empty text are false; otherwise a text starting with a non-zero number is
-    // true and anything else false.
+    // After the leading blanks (the space and '\t', '\n', '\v', '\f', '\r',
+    // whatever the locale): "true", "yes" and "on" (ASCII letters in any case) are
+    // true; "false", "no", "off" and the empty text are false; otherwise a text
+    // starting with a non-zero integer (QzText::ToInt64) is true and anything else
+    // false. A null text is false.
     static bool FromCStringWide(const TCHAR* Text);
 };

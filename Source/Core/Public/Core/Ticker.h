@@ -67,13 +67,16 @@ public:
     static FTSTicker& GetCoreTicker();
 
     // Adds Callback to fire after DelaySeconds (see the top of the file); a
-    // negative delay counts as 0. Name is for diagnostics. An empty callback is a
-    // broken invariant (fatal check).
+    // negative or NaN delay counts as 0, and an infinite one never comes due.
+    // Name is for diagnostics. An empty callback is a broken invariant (fatal
+    // check).
     FTickerHandle AddTicker(const TCHAR* Name, float DelaySeconds, TUniqueCallable<bool(float)> Callback);
 
     void RemoveTicker(FTickerHandle Handle);
 
-    // Advances the clock by DeltaTime (not negative) and fires what is due.
+    // Advances the clock by DeltaTime and fires what is due. A DeltaTime that is
+    // negative or not finite (NaN, infinity) counts as 0: the clock never goes
+    // back and never breaks, and the callbacks get 0 as that Tick's DeltaTime.
     void Tick(float DeltaTime);
 
 private:

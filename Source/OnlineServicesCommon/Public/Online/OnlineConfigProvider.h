@@ -18,9 +18,10 @@
 // wcstoul rules, its 32 bits stored in the signed value (so "4294967295", "-1"
 // and the out-of-range "99999999999" all give -1); int64 and uint64 by the
 // 64-bit C conversions (int64 saturates, uint64 gives its limit); double by
-// wcstod; float by wcstod narrowed (beyond the float range: infinity); bool by
-// FToBoolHelper::FromCStringWide; FText by FTextStringHelper::ReadFromBuffer
-// with the section as the text namespace.
+// the wcstod rules with the '.' decimal point whatever the process locale
+// (QzText::ToDouble); float by the same, narrowed (beyond the float range:
+// infinity); bool by FToBoolHelper::FromCStringWide; FText by
+// FTextStringHelper::ReadFromBuffer with the section as the text namespace.
 //
 // FOnlineConfigProviderGConfig reads one settings file through GConfig; it is
 // what every service object installs at construction.
