@@ -1,5 +1,7 @@
 #include "Core/Automation.h"
 
+#include "Core/KeptUntilExit.h"
+
 #include <algorithm>
 
 FAutomationTestBase::FAutomationTestBase(const FString& InName, bool bInComplexTask)
@@ -34,8 +36,9 @@ bool FAutomationTestBase::Record(const TCHAR* What, bool bPassed)
 
 FAutomationRegistry& FAutomationRegistry::Get()
 {
-    static FAutomationRegistry Registry;
-    return Registry;
+    // Kept until the process ends: tests in static storage unregister during exit.
+    static TKeptUntilExit<FAutomationRegistry> Registry;
+    return *Registry;
 }
 
 void FAutomationRegistry::Register(FAutomationTestBase& Test)

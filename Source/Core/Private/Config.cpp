@@ -1,6 +1,7 @@
 #include "Core/Config.h"
 
 #include "ConfigParser.h"
+#include "Core/KeptUntilExit.h"
 #include "Core/Logging.h"
 
 #include <algorithm>
@@ -252,8 +253,9 @@ void FConfigCache::Forget(const FString& Filename)
 
 namespace
 {
-FConfigCache GConfigStorage;
+// Kept until the process ends: destructors that run during exit may read settings.
+TKeptUntilExit<FConfigCache> GConfigStorage;
 } // namespace
 
-FConfigCache* GConfig = &GConfigStorage;
+FConfigCache* GConfig = &*GConfigStorage;
 FString GEngineIni;

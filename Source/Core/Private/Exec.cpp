@@ -1,5 +1,7 @@
 #include "Core/Exec.h"
 
+#include "Core/KeptUntilExit.h"
+
 #include <vector>
 
 namespace
@@ -15,9 +17,9 @@ struct FExecChain
 
     static FExecChain& Get()
     {
-        // Never destroyed: objects with static storage may leave the chain
-        // during exit, in any order.
-        static FExecChain* Chain = new FExecChain();
+        // Kept until the process ends: objects with static storage may leave
+        // the chain during exit, in any order.
+        static TKeptUntilExit<FExecChain> Chain;
         return *Chain;
     }
 

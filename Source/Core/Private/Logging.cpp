@@ -1,5 +1,7 @@
 #include "Core/Logging.h"
 
+#include "Core/KeptUntilExit.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
@@ -53,8 +55,9 @@ struct FDevices
 
     static FDevices& Get()
     {
-        static FDevices Devices;
-        return Devices;
+        // Kept until the process ends: destructors that run during exit may log.
+        static TKeptUntilExit<FDevices> Devices;
+        return *Devices;
     }
 };
 } // namespace

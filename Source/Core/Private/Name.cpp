@@ -1,5 +1,7 @@
 #include "Core/Name.h"
 
+#include "Core/KeptUntilExit.h"
+
 #include <deque>
 #include <mutex>
 #include <shared_mutex>
@@ -16,8 +18,9 @@ struct FNameTable
 
     static FNameTable& Get()
     {
-        static FNameTable Table;
-        return Table;
+        // Kept until the process ends: names are made and read during exit too.
+        static TKeptUntilExit<FNameTable> Table;
+        return *Table;
     }
 };
 

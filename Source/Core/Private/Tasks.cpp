@@ -1,5 +1,6 @@
 #include "Core/Tasks.h"
 
+#include "Core/KeptUntilExit.h"
 #include "Core/String.h"
 #include "Core/Threading.h"
 
@@ -15,30 +16,49 @@ int32 DefaultWorkerCount()
     return std::clamp(HardwareThreads - 1, 1, 4);
 }
 
-// The core's executors, made together at load and torn down together at exit:
-// the pools first (their work may still queue game-thread tasks), then the queue.
+// The core's executors, made together at load and kept until the process ends:
+// work and tasks may be queued during exit, by whatever its destructors reach.
 struct FCoreExecutors
 {
     FGameThreadTaskQueue GameThreadTasks;
     FWorkerPool ThreadPool{DefaultWorkerCount()};
     FWorkerPool TaskGraph{DefaultWorkerCount()};
-
-    ~FCoreExecutors()
-    {
-        ThreadPool.Shutdown();
-        TaskGraph.Shutdown();
-        GThreadPool = nullptr;
-    }
 };
 
 FCoreExecutors& CoreExecutors()
 {
-    static FCoreExecutors Executors;
-    return Executors;
+    static TKeptUntilExit<FCoreExecutors> Executors;
+    return *Executors;
 }
+
+// Made at load, so destroyed during exit after every object in static storage
+// of the program and of the modules loaded after the core: then the pools finish
+// their work and their workers leave. Work that a worker is still doing as main
+// returns may go on while those objects are destroyed, and ends before the
+// process does. The pools themselves stay, shut down: work added later runs at
+// once on the adding thread. What the game-thread queue still holds is neither
+// run nor destroyed.
+struct FPoolsShutdownAtExit
+{
+    FPoolsShutdownAtExit() = default;
+    ~FPoolsShutdownAtExit()
+    {
+        FCoreExecutors& Executors = CoreExecutors();
+        Executors.ThreadPool.Shutdown();
+        Executors.TaskGraph.Shutdown();
+        GThreadPool = nullptr;
+    }
+    FPoolsShutdownAtExit(const FPoolsShutdownAtExit&) = delete;
+    FPoolsShutdownAtExit& operator=(const FPoolsShutdownAtExit&) = delete;
+};
 } // namespace
 
 FWorkerPool* GThreadPool = &CoreExecutors().ThreadPool;
+
+namespace
+{
+FPoolsShutdownAtExit PoolsShutdownAtExit;
+} // namespace
 
 FWorkerPool& GetTaskGraph()
 {

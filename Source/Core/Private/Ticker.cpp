@@ -1,6 +1,7 @@
 #include "Core/Ticker.h"
 
 #include "Core/Check.h"
+#include "Core/KeptUntilExit.h"
 #include "Core/String.h"
 
 #include <algorithm>
@@ -33,8 +34,9 @@ FTSTicker::~FTSTicker() = default;
 
 FTSTicker& FTSTicker::GetCoreTicker()
 {
-    static FTSTicker CoreTicker;
-    return CoreTicker;
+    // Kept until the process ends: tickers in static storage leave it during exit.
+    static TKeptUntilExit<FTSTicker> CoreTicker;
+    return *CoreTicker;
 }
 
 FTickerHandle FTSTicker::AddTicker(const TCHAR* Name, float DelaySeconds,

@@ -5,7 +5,8 @@
 // object registers it with the process-wide FAutomationRegistry, destroying it
 // unregisters it. Tests are usually static objects, so they register while the
 // library that holds them loads. The registry holds plain pointers and owns no
-// test.
+// test; it is kept until the process ends (Core/KeptUntilExit.h), so tests in
+// static storage unregister during exit in any order.
 //
 // A test lists one or more entries (GetTests): a beautified name, by which the
 // registry lists and runs it, and a command, which becomes RunTest's Parameters.

@@ -33,7 +33,9 @@
 // Ownership and threads: the cache owns copies of everything it has read, kept
 // compact (a typical file takes less than twice its size); the values handed
 // out are copies. Every member is thread-safe. Log lines are written after the
-// cache's lock is released, so an output device may read settings.
+// cache's lock is released, so an output device may read settings. The cache
+// that GConfig points to is kept until the process ends (Core/KeptUntilExit.h),
+// so destructors that run during exit may read settings.
 #pragma once
 
 #include "Core/Array.h"

@@ -14,6 +14,9 @@
 //
 // Threads: game thread only. The chain is not guarded; objects join, leave and
 // handle lines on the game thread.
+//
+// Lifetime: the chain is kept until the process ends (Core/KeptUntilExit.h), so
+// objects in static storage may leave it during exit, in any order.
 #pragma once
 
 #include "Core/CoreTypes.h"

@@ -12,6 +12,10 @@
 // Lines go to every output device added to the log system (FLogSystem), in the
 // order added. Writing is thread-safe. A Fatal line aborts the process after it
 // has been written.
+//
+// Lifetime: the list of devices is kept until the process ends
+// (Core/KeptUntilExit.h), so destructors that run during exit may log. A device
+// in static storage removes itself before it goes.
 #pragma once
 
 #include "Core/LogLevel.h"

@@ -3,7 +3,9 @@
 // Names live in one process-wide, thread-safe table. Two names are equal when
 // their texts are equal ignoring case; comparing and hashing take constant time.
 // A name keeps the spelling it was first made with. The empty text and the text
-// "None" (in any case) make the None name, which is also the default.
+// "None" (in any case) make the None name, which is also the default. The table
+// is kept until the process ends (Core/KeptUntilExit.h): names may be made and
+// read during exit, by the destructors of objects in static storage.
 #pragma once
 
 #include "Core/CoreTypes.h"

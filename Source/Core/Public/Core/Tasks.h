@@ -6,8 +6,9 @@
 // (Core/Frame.h) runs them, on the game thread. A drain runs the tasks that were
 // queued when it started, in queue order; tasks queued meanwhile (also by a task
 // of the drain) wait for the next drain, so a chain of tasks that each queue the
-// next runs one per frame. Tasks still queued when the process ends are
-// destroyed without running.
+// next runs one per frame. The queue is kept until the process ends: tasks still
+// queued then are neither run nor destroyed, so that nothing they hold is
+// released during exit, when what it refers to may be gone.
 //
 // Worker pools: a pool runs each work item once on one of its worker threads, in
 // no promised order and possibly side by side. A pool without workers (made with
@@ -15,8 +16,11 @@
 // adds it. Workers start
 // with the first work item, so a pool that is never used makes no thread. Shutting
 // a pool down (its destructor does) runs every queued item to its end, also items
-// queued meanwhile by running ones, then joins the workers. The core's pools shut
-// down when the process exits; GThreadPool is null from then on.
+// queued meanwhile by running ones, then joins the workers. The core's pools are
+// kept until the process ends and shut down during exit, after the objects in
+// static storage of the program and of the modules built on the core have been
+// destroyed: work still running as main returns finishes then, and GThreadPool
+// is null from then on.
 //
 // Each task and work item is moved out of its queue before it runs and destroyed
 // right after, on the thread that ran it.
@@ -97,8 +101,9 @@ private:
     bool bStopping = false;
 };
 
-// The engine's thread pool. Set while the core is loaded; null after exit has
-// begun, when RunAsync runs thread-pool work at once on the calling thread.
+// The engine's thread pool. Set while the core is loaded; null once the core's
+// pools have shut down during exit, when RunAsync runs thread-pool work at once
+// on the calling thread.
 extern FWorkerPool* GThreadPool;
 
 // The task graph: a pool of its own, whose tasks may run on any of its workers.

@@ -6,9 +6,12 @@
 // A text never changes once made, and its copies share its parts (display
 // string, namespace, key) through a thread-safe count: copying a text allocates
 // nothing, so a text made once can be handed out again and again, on any
-// thread. An empty text (display, namespace and key all empty) holds no parts.
+// thread. An empty text (display, namespace and key all empty) holds no parts;
+// the empty string it shows is kept until the process ends, so an empty text
+// reads alike during exit.
 #pragma once
 
+#include "Core/KeptUntilExit.h"
 #include "Core/String.h"
 
 #include <memory>
@@ -51,8 +54,9 @@ private:
 
     static const FString& GetEmptyString()
     {
-        static const FString Empty;
-        return Empty;
+        // Kept until the process ends: empty texts are read during exit too.
+        static const TKeptUntilExit<FString> Empty;
+        return *Empty;
     }
 
     std::shared_ptr<const FParts> Parts;

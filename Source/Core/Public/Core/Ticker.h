@@ -25,6 +25,11 @@
 // on the ticking thread, outside the ticker's lock, so they may add and remove
 // tickers freely. RemoveTicker does not wait for a callback that is running on
 // the ticking thread at that moment.
+//
+// Lifetime: the core ticker is kept until the process ends (Core/KeptUntilExit.h),
+// so objects in static storage (a service object in a global) may remove
+// themselves from it during exit, in any order. What it still holds then is
+// neither run nor destroyed.
 #pragma once
 
 #include "Core/Callable.h"

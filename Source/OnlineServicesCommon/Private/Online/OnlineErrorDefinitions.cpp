@@ -1,5 +1,6 @@
 #include "Online/OnlineErrorDefinitions.h"
 
+#include "Core/KeptUntilExit.h"
 #include "Core/SharedPointer.h"
 
 #include <memory>
@@ -9,23 +10,24 @@ namespace QZ::Online::Errors
 {
 namespace
 {
-// What every error of one kind has in common. Made once per kind and never
-// destroyed, so that details may refer to it from anywhere, until the very end
-// of the process.
+// What every error of one kind has in common. Made once per kind and kept until
+// the process ends, so that errors may be made anywhere, also during exit.
 struct FErrorKind
 {
     uint64 Code;
     FString ErrorId;
     FText Text;
 };
+using FKeptErrorKind = TKeptUntilExit<FErrorKind>;
 
-const FErrorKind& MakeKind(uint64 Code, const TCHAR* ErrorId, FText Text)
+FErrorKind MakeKind(uint64 Code, const TCHAR* ErrorId, FText Text)
 {
-    return *new FErrorKind{Code, FString(ErrorId), std::move(Text)};
+    return FErrorKind{Code, FString(ErrorId), std::move(Text)};
 }
 
-FOnlineError MakeError(const FErrorKind& Kind, TOptional<FOnlineError>&& InnerError)
+FOnlineError MakeError(const FKeptErrorKind& KeptKind, TOptional<FOnlineError>&& InnerError)
 {
+    const FErrorKind& Kind = *KeptKind;
     TSharedPtr<const FOnlineError> Inner;
     if (InnerError.IsSet())
     {
@@ -42,46 +44,47 @@ FOnlineError MakeError(const FErrorKind& Kind, TOptional<FOnlineError>&& InnerEr
 
 FOnlineError RequestFailure(TOptional<FOnlineError> InnerError)
 {
-    static const FErrorKind& Kind =
+    static const FKeptErrorKind Kind(
         MakeKind(ErrorCode::RequestFailure, TEXT("request_failure"),
-                 QZ_LOCTEXT("OnlineErrors", "RequestFailure", "Failed to send request"));
+                 QZ_LOCTEXT("OnlineErrors", "RequestFailure", "Failed to send request")));
     return MakeError(Kind, std::move(InnerError));
 }
 
 FOnlineError InvalidUser(TOptional<FOnlineError> InnerError)
 {
-    static const FErrorKind& Kind = MakeKind(ErrorCode::InvalidUser, TEXT("invalid_user"),
-                                             QZ_LOCTEXT("OnlineErrors", "InvalidUser", "No valid user"));
+    static const FKeptErrorKind Kind(MakeKind(ErrorCode::InvalidUser, TEXT("invalid_user"),
+                                              QZ_LOCTEXT("OnlineErrors", "InvalidUser", "No valid user")));
     return MakeError(Kind, std::move(InnerError));
 }
 
 FOnlineError NotImplemented(TOptional<FOnlineError> InnerError)
 {
-    static const FErrorKind& Kind = MakeKind(ErrorCode::NotImplemented, TEXT("not_implemented"),
-                                             QZ_LOCTEXT("OnlineErrors", "NotImplemented", "Not implemented"));
+    static const FKeptErrorKind Kind(
+        MakeKind(ErrorCode::NotImplemented, TEXT("not_implemented"),
+                 QZ_LOCTEXT("OnlineErrors", "NotImplemented", "Not implemented")));
     return MakeError(Kind, std::move(InnerError));
 }
 
 FOnlineError MissingInterface(TOptional<FOnlineError> InnerError)
 {
-    static const FErrorKind& Kind =
+    static const FKeptErrorKind Kind(
         MakeKind(ErrorCode::MissingInterface, TEXT("missing_interface"),
-                 QZ_LOCTEXT("OnlineErrors", "MissingInterface", "Interface not found"));
+                 QZ_LOCTEXT("OnlineErrors", "MissingInterface", "Interface not found")));
     return MakeError(Kind, std::move(InnerError));
 }
 
 FOnlineError Canceled(TOptional<FOnlineError> InnerError)
 {
-    static const FErrorKind& Kind =
+    static const FKeptErrorKind Kind(
         MakeKind(ErrorCode::Canceled, TEXT("cancelled"),
-                 QZ_LOCTEXT("OnlineErrors", "Canceled", "Operation was cancelled"));
+                 QZ_LOCTEXT("OnlineErrors", "Canceled", "Operation was cancelled")));
     return MakeError(Kind, std::move(InnerError));
 }
 
 FOnlineError Unknown(TOptional<FOnlineError> InnerError)
 {
-    static const FErrorKind& Kind =
-        MakeKind(ErrorCode::Unknown, TEXT("unknown"), QZ_LOCTEXT("OnlineErrors", "Unknown", "Unknown Error"));
+    static const FKeptErrorKind Kind(MakeKind(ErrorCode::Unknown, TEXT("unknown"),
+                                              QZ_LOCTEXT("OnlineErrors", "Unknown", "Unknown Error")));
     return MakeError(Kind, std::move(InnerError));
 }
 } // namespace QZ::Online::Errors

@@ -26,6 +26,7 @@
 #include "Core/Check.h"
 #include "Core/CoreTypes.h"
 #include "Core/Hash.h"
+#include "Core/KeptUntilExit.h"
 #include "Core/SharedPointer.h"
 #include "Core/String.h"
 
@@ -76,11 +77,13 @@ struct FOnlineAsyncOpDataType
 // two translation units) share a text.
 FOnlineAsyncOpDataType MakeOnlineAsyncOpDataType(const char* Spelling, const void* Identity);
 
+// Kept until the process ends: operations are used during exit too.
 template <typename T>
 const FOnlineAsyncOpDataType& GetOnlineAsyncOpDataType()
 {
-    static const FOnlineAsyncOpDataType Type = MakeOnlineAsyncOpDataType(__PRETTY_FUNCTION__, &Type);
-    return Type;
+    static const TKeptUntilExit<FOnlineAsyncOpDataType> Type(
+        MakeOnlineAsyncOpDataType(__PRETTY_FUNCTION__, &Type));
+    return *Type;
 }
 } // namespace Private
 
