@@ -36,10 +36,14 @@ TEST(MulticastDelegateLifetimeTest, HandlerRemovingItselfKeepsItsCapturesUntilIt
     EXPECT_EQ(ReadAfterRemoval, LongText);
     EXPECT_TRUE(bSentinelAliveAfterRemoval);
     EXPECT_TRUE(Watch.expired()) << "the handler's captures outlived its call";
-    EXPECT_EQ(List.NumEntries(), 0);
+    // The loop reached the entry while it still held the handler, so the entry
+    // stays, empty, until the next broadcast reaches it.
+    EXPECT_EQ(List.NumEntries(), 1);
 
+    ReadAfterRemoval.clear();
     List.Broadcast();
-    EXPECT_EQ(ReadAfterRemoval, LongText);
+    EXPECT_EQ(ReadAfterRemoval, "");
+    EXPECT_EQ(List.NumEntries(), 0);
 }
 
 TEST(MulticastDelegateLifetimeTest, HandlerRemovedInNestedBroadcastKeepsItsCapturesUntilItReturns)
@@ -79,6 +83,13 @@ TEST(MulticastDelegateLifetimeTest, HandlerRemovedInNestedBroadcastKeepsItsCaptu
     EXPECT_EQ(Trace, "B1 A1 B2 " + LongText);
     EXPECT_TRUE(Watch.expired());
     EXPECT_FALSE(List.IsBroadcasting());
+    // Only the nested broadcast reached A's empty entry, and it could not
+    // compact while the outer one ran; the next broadcast removes the entry.
+    EXPECT_EQ(List.NumEntries(), 2);
+
+    Trace.clear();
+    List.Broadcast(3);
+    EXPECT_EQ(Trace, "B3 ");
     EXPECT_EQ(List.NumEntries(), 1);
 }
 

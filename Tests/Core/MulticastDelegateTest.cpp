@@ -174,6 +174,32 @@ TEST(MulticastDelegateTest, InvocationListRules)
     }
 }
 
+// An entry emptied behind the loop stays in its place until a broadcast reaches
+// it, and that place decides the calling order until then.
+TEST(MulticastDelegateTest, EntryEmptiedBehindTheLoopStaysUntilABroadcastReachesIt)
+{
+    FRecordingList Recorder;
+    Recorder.Add('A');
+    Recorder.Add('B', InFirstPass([](FRecordingList& Self) { EXPECT_TRUE(Self.Remove('C')); }));
+    Recorder.Add('C');
+    Recorder.Add('D');
+
+    Recorder.List.Broadcast(1);
+    EXPECT_EQ(Recorder.Calls, (std::vector<std::string>{"D1", "C1", "B1", "A1"}));
+    EXPECT_EQ(Recorder.List.NumEntries(), 4) << "C ran before B removed it: its entry stays, empty";
+
+    Recorder.Add('E');
+    Recorder.Calls.clear();
+    Recorder.List.Broadcast(2);
+    EXPECT_EQ(Recorder.Calls, (std::vector<std::string>{"E2", "D2", "B2", "A2"}));
+    // This broadcast reached the empty entry: E moved into its place.
+    EXPECT_EQ(Recorder.List.NumEntries(), 4);
+
+    Recorder.Calls.clear();
+    Recorder.List.Broadcast(3);
+    EXPECT_EQ(Recorder.Calls, (std::vector<std::string>{"D3", "E3", "B3", "A3"}));
+}
+
 TEST(MulticastDelegateTest, HandlesAreFreshAndNonZero)
 {
     TDelegateMulticast<void()> First;

@@ -11,6 +11,11 @@
 //     (compacted) only when no broadcast is running. A handler that removes
 //     itself while it runs is destroyed when its own call returns, so it may
 //     still touch its captured state after the removal.
+//   - A broadcast compacts when it ends only if its loop reached an empty entry.
+//     An entry emptied behind the loop (a handler that had already run, removed
+//     by a later one) stays, empty, until the next broadcast reaches it or the
+//     next compaction: the calling order of the broadcasts in between is the
+//     one that entry's place gives.
 //   - Compaction removes empty entries by swap removal (the last entry moves
 //     into the freed place), then sets the threshold to max(2, 2 * entries).
 //     Add() compacts only once the threshold, decremented on every add, has
@@ -123,7 +128,7 @@ public:
             }
         }
         --LockCount;
-        if (bFoundEmpty || HasEmptyEntries())
+        if (bFoundEmpty)
         {
             Compact(false);
         }
@@ -135,7 +140,8 @@ public:
         return std::any_of(InvocationList.begin(), InvocationList.end(),
                            [](FInstance* Entry) { return Entry; });
     }
-    // Number of entries, empty ones included (they exist only during a broadcast).
+    // Number of entries, empty ones included (emptied during a broadcast, they
+    // stay until a broadcast reaches them or the next compaction).
     int32 NumEntries() const { return static_cast<int32>(InvocationList.size()); }
     bool IsBroadcasting() const { return LockCount > 0; }
 
@@ -165,12 +171,6 @@ private:
         Compact(true);
         InvocationList.push_back(Instance);
         return Instance->Handle;
-    }
-
-    bool HasEmptyEntries() const
-    {
-        return std::any_of(InvocationList.begin(), InvocationList.end(),
-                           [](FInstance* Entry) { return !Entry; });
     }
 
     void Compact(bool bCheckThreshold)
