@@ -4,7 +4,9 @@
 // tear-down. The update raises nothing after the destroying handler returns,
 // touches nothing of the destroyed object (the address sanitizer catches a
 // touch) and returns the local members that had left until then. Destroying
-// the object's owner, with the events object beside it, ends as cleanly.
+// the object's owner, with the events object beside it, ends as cleanly, and so
+// does destroying the events object alone: the update stops there as well,
+// also when a copy of the events object keeps their storages alive.
 #include "LobbyTestSupport.h"
 #include "Online/LobbiesCommonTypes.h"
 #include "Online/LobbyEventCapture.h"
@@ -261,5 +263,34 @@ TEST(ClientLobbyDataDestroyedByHandlerTest, TheOwnerOfTheLobbyDataAndItsEventsGo
                             EXPECT_EQ(Owner, nullptr);
                             EXPECT_EQ(Destroyer.Kinds, KindsOf(FirstOf(Scenario.Events, DestroyAt)));
                         });
+}
+TEST(ClientLobbyDataDestroyedByHandlerTest, TheEventsObjectDestroyedAloneStopsTheUpdate)
+{
+    for (const bool bCopyKeepsTheStorages : {false, true})
+    {
+        SCOPED_TRACE(bCopyKeepsTheStorages ? "a copy keeps the storages" : "no copy");
+        ForEachDestroyPoint(0,
+                            [bCopyKeepsTheStorages](const FScenario& Scenario, int32 DestroyAt)
+                            {
+                                FClientLobbyData LobbyData(LobbyId);
+                                std::unique_ptr<FLobbyEvents> Events = std::make_unique<FLobbyEvents>();
+                                Scenario.Arrange(LobbyData, *Events);
+                                std::unique_ptr<FLobbyEvents> Copy;
+                                if (bCopyKeepsTheStorages)
+                                {
+                                    Copy = std::make_unique<FLobbyEvents>(*Events);
+                                }
+                                FDestroyAtEvent Destroyer(*Events, DestroyAt, [&Events] { Events.reset(); });
+
+                                const FApplyLobbyUpdateResult Result = Scenario.Act(LobbyData, *Events);
+
+                                EXPECT_EQ(Events, nullptr);
+                                EXPECT_EQ(Destroyer.Kinds, KindsOf(FirstOf(Scenario.Events, DestroyAt)));
+                                const bool bALeft = Scenario.ALeftAt >= 0 && DestroyAt >= Scenario.ALeftAt;
+                                EXPECT_EQ(LogForms(Result.LeavingLocalMembers),
+                                          bALeft ? std::vector<std::string>{"Null:1"}
+                                                 : std::vector<std::string>{});
+                            });
+    }
 }
 } // namespace

@@ -32,17 +32,32 @@ void MutateAttribute(FLobbyAttributes& Attributes, const FName Key, FLobbyVarian
     Changed.Add(Key);
 }
 
-// Raises Payload through Storage and tells whether the lobby data that Watch
-// watches still exists. The storage is held for the broadcast: a handler may
-// destroy the events object together with the lobby data (say their owner
-// goes), and the broadcast still ends cleanly.
+// What a handler may destroy during an update: the lobby data, and the events
+// object that the update raises through. Either way the update stops.
+class FUpdateWatch
+{
+public:
+    FUpdateWatch(FDestructionSignal& LobbyData, FDestructionSignal& Events)
+        : LobbyDataWatch(LobbyData), EventsWatch(Events)
+    {
+    }
+
+    bool MayGoOn() const { return !LobbyDataWatch.IsDestroyed() && !EventsWatch.IsDestroyed(); }
+
+private:
+    FDestructionSignal::FWatch LobbyDataWatch;
+    FDestructionSignal::FWatch EventsWatch;
+};
+
+// Raises Payload through Storage and tells whether the update may go on. The
+// storage is held for the broadcast: a handler may destroy the events object,
+// and the broadcast still ends cleanly.
 template <typename StorageType, typename PayloadType>
-bool Raise(const TSharedRef<StorageType>& Storage, const PayloadType& Payload,
-           const FDestructionSignal::FWatch& Watch)
+bool Raise(const TSharedRef<StorageType>& Storage, const PayloadType& Payload, const FUpdateWatch& Watch)
 {
     const TSharedRef<StorageType> Held = Storage;
     Held->Broadcast(Payload);
-    return !Watch.IsDestroyed();
+    return Watch.MayGoOn();
 }
 } // namespace
 
@@ -81,8 +96,10 @@ FApplyLobbyUpdateResult FClientLobbyData::ApplyLobbyUpdateFromServiceSnapshot(
 {
     FApplyLobbyUpdateResult Result;
     const bool bNotify = Events != nullptr && !LocalMembers.IsEmpty();
-    // A handler may destroy this object: the update then stops at once.
-    const FDestructionSignal::FWatch Watch(DestructionSignal);
+    // A handler may destroy this object or the events object: the update then
+    // stops at once. Without an events object nothing is raised.
+    FDestructionSignal NoEvents;
+    const FUpdateWatch Watch(DestructionSignal, Events ? Events->DestructionSignal : NoEvents);
 
     if (!(Snapshot.SchemaName == PublicData->SchemaName))
     {
@@ -216,8 +233,9 @@ FApplyLobbyUpdateResult FClientLobbyData::ApplyLobbyUpdateFromLocalChanges(FClie
 {
     FApplyLobbyUpdateResult Result;
     const bool bNotify = !LocalMembers.IsEmpty();
-    // A handler may destroy this object: the update then stops at once.
-    const FDestructionSignal::FWatch Watch(DestructionSignal);
+    // A handler may destroy this object or the events object: the update then
+    // stops at once.
+    const FUpdateWatch Watch(DestructionSignal, Events.DestructionSignal);
 
     if (Changes.LocalName)
     {
@@ -426,7 +444,7 @@ void FClientLobbyData::RemoveMember(FAccountIdHandle AccountId)
 
 void FClientLobbyData::TearDown(FLobbyEvents& Events)
 {
-    const FDestructionSignal::FWatch Watch(DestructionSignal);
+    const FUpdateWatch Watch(DestructionSignal, Events.DestructionSignal);
     TArray<TKeyValue<FAccountIdHandle, FMemberRef>> Remaining;
     Remaining.Reserve(MemberData.Num());
     for (const TKeyValue<FAccountIdHandle, FMemberRef>& Pair : MemberData)

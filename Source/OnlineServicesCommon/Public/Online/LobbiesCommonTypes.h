@@ -50,12 +50,15 @@
 // start another update of the same object, nor assign to it or move from it.
 //
 // A handler may destroy the object (a back end drops the lobby in response to
-// one of its events): the update survives it and stops as the handler returns.
-// It raises no further event, touches nothing of the object, and returns what
-// it gathered until then (the local members that had left). The events object
-// must outlive the update, or go together with the object (say both belong to
-// a lobby component that a handler destroys): each broadcast holds its event's
-// storage until it ends.
+// one of its events), the FLobbyEvents the update raises through, or both (say
+// they belong to a lobby component that a handler destroys): the update
+// survives it and stops as the handler returns. It raises no further event,
+// touches nothing of what went (nor of the object, when only the events went),
+// and returns what it gathered until then (the local members that had left).
+// The broadcast under way ends cleanly: it holds its event's storage until it
+// ends. Destroying the events object alone is misuse all the same: it leaves
+// the lobby updated only in part (the steps after that event, a tear-down among
+// them, do not run).
 #pragma once
 
 #include "Core/Map.h"
@@ -139,7 +142,8 @@ private:
     void RemoveMember(FAccountIdHandle AccountId);
 
     // The last local member has gone: every remaining member leaves with reason
-    // Left, then OnLobbyLeft. Stops when a handler destroys this object.
+    // Left, then OnLobbyLeft. Stops when a handler destroys this object or
+    // Events.
     void TearDown(FLobbyEvents& Events);
 
     TSharedRef<FLobby> PublicData;

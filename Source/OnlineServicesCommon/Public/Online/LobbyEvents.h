@@ -8,10 +8,15 @@
 // FLobbyEvents ends every subscription's effect; the members are released last
 // first. A copy shares the storages of its original. Game thread only: handlers
 // run inside Broadcast, in the rules of TOnlineEvent.
+//
+// A handler may destroy the FLobbyEvents that an update of FClientLobbyData
+// raises through (LobbiesCommonTypes.h): the update notices, raises nothing
+// more and returns.
 #pragma once
 
 #include "Core/SharedPointer.h"
 #include "Online/Lobbies.h"
+#include "Online/OnlineDestructionSignal.h"
 #include "Online/OnlineEvent.h"
 
 namespace QZ::Online
@@ -31,5 +36,11 @@ struct FLobbyEvents
         OnLobbyMemberAttributesChanged;
     TSharedRef<TOnlineEventStorage<void(const FLobbyInvitationAdded&)>> OnLobbyInvitationAdded;
     TSharedRef<TOnlineEventStorage<void(const FLobbyInvitationRemoved&)>> OnLobbyInvitationRemoved;
+
+private:
+    friend struct FClientLobbyData;
+    // Tells an update that raises through this object that a handler destroyed
+    // it. A copy starts with a signal of its own.
+    FDestructionSignal DestructionSignal;
 };
 } // namespace QZ::Online
