@@ -150,4 +150,40 @@ TEST(ConfigSectionsTest, RecordsLoadAlongTheHierarchyWithOverrides)
     ExpectSections(SectionsRead, Texts({TEXT("OnlineServices"), TEXT("OnlineServices Beta"),
                                         TEXT("OnlineServices.S"), TEXT("OnlineServices.S Beta")}));
 }
+// Without a provider a service object reads nothing, as from an empty settings
+// source: every loader runs, scalars keep their values and lists end empty.
+TEST(ConfigSectionsTest, WithoutAProviderEveryLoaderReadsNothing)
+{
+    auto Services = FTestServices::Make(TEXT("S"));
+    Services->SetConfigProvider(
+        MakeUnique<FRecordingProvider>("[OnlineServices]\nFloat=1\nInt=1\nIntArray=1\n", nullptr));
+    Services->SetConfigProvider(TUniquePtr<IOnlineConfigProvider>());
+    Services->Init();
+
+    FOnlineConfigSampleRecord Record;
+    Record.Int = 5;
+    Record.IntArray = {9};
+    EXPECT_FALSE(Services->LoadConfig(Record, Services->GetConfigSectionHeiarchy(TEXT("Op"))));
+    EXPECT_FALSE(Services->LoadConfig(Record, FString(TEXT("Interface")), FString(TEXT("Op"))));
+    EXPECT_EQ(Record.Int, 5);
+    EXPECT_TRUE(Record.IntArray.IsEmpty());
+
+    FOnlineAsyncOpCacheConfig CacheConfig;
+    CacheConfig.CacheExpiration = EOnlineAsyncOpCacheExpiration::Never;
+    EXPECT_FALSE(Services->GetOpCache().ConfigLoader(CacheConfig, Texts({TEXT("OnlineServices")})));
+    EXPECT_EQ(CacheConfig.CacheExpiration, EOnlineAsyncOpCacheExpiration::Never);
+
+    FString Text(TEXT("kept"));
+    TArray<FString> List = Texts({TEXT("gone")});
+    EXPECT_FALSE(Services->GetConfigProvider().GetValue(TEXT("OnlineServices"), TEXT("Int"), Text));
+    EXPECT_EQ(Services->GetConfigProvider().GetValue(TEXT("OnlineServices"), TEXT("IntArray"), List), 0);
+    EXPECT_TRUE(Text.Equals(TEXT("kept"), ECase::Sensitive));
+    EXPECT_TRUE(List.IsEmpty());
+
+    // A provider set again is read again.
+    Services->SetConfigProvider(MakeUnique<FRecordingProvider>("[OnlineServices]\nInt=7\n", nullptr));
+    EXPECT_TRUE(Services->LoadConfig(Record, Texts({TEXT("OnlineServices")})));
+    EXPECT_EQ(Record.Int, 7);
+    Services->Destroy();
+}
 } // namespace

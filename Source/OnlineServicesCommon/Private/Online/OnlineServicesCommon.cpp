@@ -1,6 +1,7 @@
 #include "Online/OnlineServicesCommon.h"
 
 #include "Core/Config.h"
+#include "Core/KeptUntilExit.h"
 #include "Core/Parse.h"
 #include "Online/Auth.h"
 #include "Online/Connectivity.h"
@@ -13,6 +14,22 @@
 
 namespace QZ::Online
 {
+namespace
+{
+// What a service object without a provider reads through: no section, no key.
+class FEmptyConfigProvider final : public IOnlineConfigProvider
+{
+public:
+    using IOnlineConfigProvider::GetValue;
+    int32 GetValue(const TCHAR*, const TCHAR*, TArray<FString>& Value) override
+    {
+        Value.Empty();
+        return 0;
+    }
+    bool GetValue(const TCHAR*, const TCHAR*, FString&) override { return false; }
+};
+} // namespace
+
 uint32 FOnlineServicesCommon::NextInstanceIndex = 0;
 
 FOnlineServicesCommon::FOnlineServicesCommon(const FString& InConfigName)
@@ -340,8 +357,18 @@ void FOnlineServicesCommon::SetConfigProvider(TUniquePtr<IOnlineConfigProvider>&
     {
         return;
     }
-    // Every settings read goes through the provider: a service object always has one.
-    QZ_CHECK(Provider != nullptr);
     ConfigProvider = std::move(Provider);
+}
+
+IOnlineConfigProvider& FOnlineServicesCommon::GetConfigProvider() const
+{
+    if (ConfigProvider)
+    {
+        return *ConfigProvider;
+    }
+    // Kept until the process ends: service objects destroyed during exit may
+    // still read settings.
+    static TKeptUntilExit<FEmptyConfigProvider> EmptyProvider;
+    return *EmptyProvider;
 }
 } // namespace QZ::Online

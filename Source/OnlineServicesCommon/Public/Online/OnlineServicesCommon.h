@@ -64,6 +64,13 @@
 // components with Get<ComponentType>() (those not yet destroyed), the queues
 // and the configuration.
 //
+// Settings: read through the configuration provider, a FOnlineConfigProviderGConfig
+// over GEngineIni from construction on, replaced with SetConfigProvider. A back
+// end may set an empty provider: every loader that runs while none is set (the
+// LoadConfig members, the operation cache's loader, the components' own loads)
+// reads nothing, as an empty settings source would. Scalar members keep their
+// values, list members end empty, and the load returns false; nothing stops.
+//
 // Queues (OnlineAsyncOpQueue.h): one parallel queue, a default serial queue and
 // one serial queue per account, made on first request; every serial queue,
 // also the components' own, hands its entries to this object's parallel queue.
@@ -228,16 +235,19 @@ public:
     void AddConfigSectionOverride(const FString& Override);
     // Removes every override.
     void ResetConfigSectionOverrides();
-    // Takes ownership of Provider; the provider held before is destroyed.
+    // Takes ownership of Provider; the provider held before is destroyed. An
+    // empty Provider is taken as well: see "Settings" at the top of this file.
     void SetConfigProvider(TUniquePtr<IOnlineConfigProvider>&& Provider);
-    IOnlineConfigProvider& GetConfigProvider() const { return *ConfigProvider; }
+    // The provider that settings are read through; while none is set, an empty
+    // settings source, kept until the process ends.
+    IOnlineConfigProvider& GetConfigProvider() const;
 
     // Loads Struct from the given sections, expanded with the overrides; true
     // when any key was read.
     template <typename StructType>
     bool LoadConfig(StructType& Struct, const TArray<FString>& SectionHeiarchy)
     {
-        return ::QZ::Online::LoadConfig(*ConfigProvider,
+        return ::QZ::Online::LoadConfig(GetConfigProvider(),
                                         GetConfigSectionHeirachWithOverrides(SectionHeiarchy), Struct);
     }
     // Loads Struct along "OnlineServices", "OnlineServices.<ConfigName>", then,
