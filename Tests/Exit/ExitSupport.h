@@ -28,13 +28,15 @@ struct FExitOp
     };
 };
 
-// Stops the program when a step of it went otherwise than it expects.
+// Ends the program with 1, naming what went wrong, unless bHolds. It may be
+// called during exit (from a destructor, a callback or a worker), so it ends at
+// once, running no exit handler.
 inline void Expect(bool bHolds, const char* What)
 {
     if (!bHolds)
     {
         std::fprintf(stderr, "exit program: %s\n", What);
-        std::exit(1);
+        std::_Exit(1);
     }
 }
 
@@ -46,14 +48,7 @@ class FCheckAtExit
 public:
     using FCheck = bool (*)();
     FCheckAtExit(FCheck InCheck, const char* InWhat) : Check(InCheck), What(InWhat) {}
-    ~FCheckAtExit()
-    {
-        if (!Check())
-        {
-            std::fprintf(stderr, "exit program: %s\n", What);
-            std::_Exit(1);
-        }
-    }
+    ~FCheckAtExit() { Expect(Check(), What); }
     FCheckAtExit(const FCheckAtExit&) = delete;
     FCheckAtExit& operator=(const FCheckAtExit&) = delete;
 
@@ -61,5 +56,4 @@ private:
     FCheck Check;
     const char* What;
 };
-
 } // namespace QzExit

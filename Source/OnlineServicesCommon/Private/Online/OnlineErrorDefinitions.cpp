@@ -25,9 +25,8 @@ FErrorKind MakeKind(uint64 Code, const TCHAR* ErrorId, FText Text)
     return FErrorKind{Code, FString(ErrorId), std::move(Text)};
 }
 
-FOnlineError MakeError(const FKeptErrorKind& KeptKind, TOptional<FOnlineError>&& InnerError)
+FOnlineError MakeError(const FErrorKind& Kind, TOptional<FOnlineError>&& InnerError)
 {
-    const FErrorKind& Kind = *KeptKind;
     TSharedPtr<const FOnlineError> Inner;
     if (InnerError.IsSet())
     {
@@ -47,14 +46,14 @@ FOnlineError RequestFailure(TOptional<FOnlineError> InnerError)
     static const FKeptErrorKind Kind(
         MakeKind(ErrorCode::RequestFailure, TEXT("request_failure"),
                  QZ_LOCTEXT("OnlineErrors", "RequestFailure", "Failed to send request")));
-    return MakeError(Kind, std::move(InnerError));
+    return MakeError(*Kind, std::move(InnerError));
 }
 
 FOnlineError InvalidUser(TOptional<FOnlineError> InnerError)
 {
     static const FKeptErrorKind Kind(MakeKind(ErrorCode::InvalidUser, TEXT("invalid_user"),
                                               QZ_LOCTEXT("OnlineErrors", "InvalidUser", "No valid user")));
-    return MakeError(Kind, std::move(InnerError));
+    return MakeError(*Kind, std::move(InnerError));
 }
 
 FOnlineError NotImplemented(TOptional<FOnlineError> InnerError)
@@ -62,7 +61,7 @@ FOnlineError NotImplemented(TOptional<FOnlineError> InnerError)
     static const FKeptErrorKind Kind(
         MakeKind(ErrorCode::NotImplemented, TEXT("not_implemented"),
                  QZ_LOCTEXT("OnlineErrors", "NotImplemented", "Not implemented")));
-    return MakeError(Kind, std::move(InnerError));
+    return MakeError(*Kind, std::move(InnerError));
 }
 
 FOnlineError MissingInterface(TOptional<FOnlineError> InnerError)
@@ -70,7 +69,7 @@ FOnlineError MissingInterface(TOptional<FOnlineError> InnerError)
     static const FKeptErrorKind Kind(
         MakeKind(ErrorCode::MissingInterface, TEXT("missing_interface"),
                  QZ_LOCTEXT("OnlineErrors", "MissingInterface", "Interface not found")));
-    return MakeError(Kind, std::move(InnerError));
+    return MakeError(*Kind, std::move(InnerError));
 }
 
 FOnlineError Canceled(TOptional<FOnlineError> InnerError)
@@ -78,13 +77,13 @@ FOnlineError Canceled(TOptional<FOnlineError> InnerError)
     static const FKeptErrorKind Kind(
         MakeKind(ErrorCode::Canceled, TEXT("cancelled"),
                  QZ_LOCTEXT("OnlineErrors", "Canceled", "Operation was cancelled")));
-    return MakeError(Kind, std::move(InnerError));
+    return MakeError(*Kind, std::move(InnerError));
 }
 
 FOnlineError Unknown(TOptional<FOnlineError> InnerError)
 {
     static const FKeptErrorKind Kind(MakeKind(ErrorCode::Unknown, TEXT("unknown"),
                                               QZ_LOCTEXT("OnlineErrors", "Unknown", "Unknown Error")));
-    return MakeError(Kind, std::move(InnerError));
+    return MakeError(*Kind, std::move(InnerError));
 }
 } // namespace QZ::Online::Errors
